@@ -1,0 +1,4 @@
+// The engine interface: creating engines, running formulas, reading outputs, inspection.
+#pragma once
+
+#include "LumoExport.h"

@@ -1,0 +1,4 @@
+// The formula lexer: CMyLexerBase and CMyLexer.
+#pragma once
+
+#include "LumoExport.h"

@@ -1,0 +1,4 @@
+// The formula parser: CMyParser.
+#pragma once
+
+#include "LumoExport.h"

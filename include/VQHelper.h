@@ -1,0 +1,4 @@
+// Series helper CVQHelper and its allocation registry.
+#pragma once
+
+#include "LumoExport.h"

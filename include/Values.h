@@ -1,0 +1,4 @@
+// Runtime values and the compiled-program tree: ValueType, CValue, DECORATE, CExpress, CStatement, CProgram.
+#pragma once
+
+#include "LumoExport.h"
