@@ -1,4 +1,165 @@
-// Series helper CVQHelper and its allocation registry.
+// The series helper CVQHelper, root object of one engine, and its allocation registry.
+//
+// Every block of an engine (series, records, texts, program nodes, values) is registered
+// with its element count, element size and element destructor and freed only all together:
+// FreeAllArrays destroys every element and frees every block exactly once.
+//
+// Blocks are allocated with std::malloc/std::calloc (at least one byte, so every block has
+// an address of its own) and freed with std::free. A block detached with DetachBlock
+// belongs to the caller, who frees it with CAllocRegistry::ReleaseDetached (std::free).
 #pragma once
 
+#include <cfloat>
+#include <cstdint>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "LumoExport.h"
+
+namespace VQHELPER {
+
+// Runs on the address of one element before its block is freed.
+using ElementDestructor = void (*)(void* element);
+
+// What the registry keeps for one block.
+struct ALLOC_RECORD {
+  void* block;                   // the block's address
+  int32_t count;                 // number of elements
+  int32_t elemSize;              // bytes per element
+  ElementDestructor destructor;  // null for plain memory
+};
+
+// The do-nothing element destructor of plain structures allocated one at a time
+// (DECORATE, drawing output blocks, parameter-record arrays). A block registered with it
+// counts as one with a destructor: DetachBlock refuses it.
+LUMO_API void DestroyNothing(void* element);
+
+// Runs the destructor of the object at `element` without freeing its storage (a virtual
+// destructor dispatches to the dynamic type). One instantiation per class.
+template <class T>
+void DestroyInPlace(void* element) {
+  static_cast<T*>(element)->~T();
+}
+
+// The element destructors of a registered std::string and string list.
+LUMO_API void DestroyString(void* element);
+LUMO_API void DestroyStringList(void* element);
+
+// An ordered map from block address to ALLOC_RECORD, keys ordered as unsigned addresses.
+// It owns every block it lists. Not locked: one registry is used by one thread at a time.
+class LUMO_CLASS CAllocRegistry {
+ public:
+  CAllocRegistry() = default;
+  ~CAllocRegistry();
+  // A registry owns its blocks: copying one would free them twice.
+  CAllocRegistry(const CAllocRegistry&) = delete;
+  CAllocRegistry& operator=(const CAllocRegistry&) = delete;
+
+  // count x elemSize zero bytes, recorded {block, count, elemSize, no destructor}.
+  // A negative count or size, or a product beyond the address space, throws
+  // std::bad_array_new_length (a std::bad_alloc); allocation failure throws std::bad_alloc.
+  void* AllocArray(int elemSize, int count);
+  // size bytes, not zero-filled, recorded {block, 1, size, destructor}. A negative size
+  // throws std::bad_array_new_length.
+  void* AllocBlock(int size, ElementDestructor destructor);
+  // Destroys each element in index order, frees the block and forgets it. An address that
+  // is not registered is ignored.
+  void FreeBlock(void* block);
+  // Forgets a block without freeing it, if it has no destructor; true then. False (and the
+  // block stays registered) when it is not registered or has a destructor.
+  bool DetachBlock(void* block);
+  // Frees a block and forgets it without running its destructor: for storage whose object
+  // was never constructed. An address that is not registered is ignored.
+  void AbandonBlock(void* block);
+  // Destroys and frees every block in ascending address order and empties the registry.
+  void FreeAllArrays();
+  // FreeAllArrays, then releases the registry's own storage. The registry stays usable.
+  void DestroyRegistry();
+
+  // Frees a block that DetachBlock handed to its caller.
+  static void ReleaseDetached(void* block);
+
+  // Inspection.
+  bool IsRegistered(const void* block) const;
+  // The record of a registered block, or null.
+  const ALLOC_RECORD* Find(const void* block) const;
+  size_t Size() const { return m_map.size(); }
+  bool Empty() const { return m_map.empty(); }
+
+  // Registers a new T constructed from args, destroyed by DestroyInPlace<T>.
+  template <class T, class... Args>
+  T* New(Args&&... args) {
+    void* p = AllocBlock(static_cast<int>(sizeof(T)), &DestroyInPlace<T>);
+    try {
+      return ::new (p) T(std::forward<Args>(args)...);
+    } catch (...) {
+      AbandonBlock(p);
+      throw;
+    }
+  }
+
+ private:
+  void Insert(void* block, int32_t count, int32_t elemSize, ElementDestructor destructor);
+  static void DestroyAndFree(const ALLOC_RECORD& rec);
+
+  std::map<uintptr_t, ALLOC_RECORD> m_map;
+};
+
+// The series helper of one engine: bar count, null value, zero test, series arrays, and
+// the registry that owns everything the engine allocates.
+class LUMO_CLASS CVQHelper {
+ public:
+  CVQHelper();
+  virtual ~CVQHelper();
+  // A copy takes the bar count and starts with an empty registry: the source's blocks stay
+  // with the source, so every block is still freed exactly once.
+  CVQHelper(const CVQHelper& other);
+  CVQHelper& operator=(const CVQHelper& other);
+
+  void SetBarCount(int n);
+  int GetBarCount() const;
+
+  static double GetNullValue();
+  // x equals the null value exactly.
+  static bool IsNullValue(double x);
+  // -DBL_EPSILON <= x <= DBL_EPSILON, and NaN.
+  static bool IsZero(double x);
+
+  // A registered array of GetBarCount() doubles, each = value.
+  double* CreateDoubleArray(double value);
+  // A registered array of count doubles: all 0.0 when zero is true, else all = value.
+  double* CreateDoubleArray(double value, int count, bool zero);
+
+  // Bar count 0, then FreeAllArrays.
+  void Clear();
+
+  // Registry operations (see CAllocRegistry).
+  void* AllocArray(int elemSize, int count);
+  void* AllocBlock(int size, ElementDestructor destructor);
+  void FreeBlock(void* block);
+  bool DetachBlock(void* block);
+  void FreeAllArrays();
+  void DestroyRegistry();
+
+  CAllocRegistry& Registry() { return m_mapAlloc; }
+  const CAllocRegistry& Registry() const { return m_mapAlloc; }
+
+  // Registers a new T (see CAllocRegistry::New).
+  template <class T, class... Args>
+  T* New(Args&&... args) {
+    return m_mapAlloc.New<T>(std::forward<Args>(args)...);
+  }
+  // A registered std::string holding text.
+  std::string* NewString(const std::string& text);
+  // A registered, empty string list.
+  std::vector<std::string>* NewStringList();
+
+ private:
+  CAllocRegistry m_mapAlloc;
+  int m_nBarCount;
+};
+
+}  // namespace VQHELPER
