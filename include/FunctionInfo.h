@@ -279,7 +279,7 @@ class CFunction {
   std::vector<CValue*> argValues;        // argument values of the evaluation, then trailing entries
   CValue* result = nullptr;
   FORMULA_FUNCTION_OUTPUT* drawBlock = nullptr;
-  FUNCTION_INFO info;                    // copy of the built-in's record (zero for operators)
+  FUNCTION_INFO info{};                  // copy of the built-in's record (zero for operators)
 };
 
 // Allocates and constructs a CFunction in the helper's allocation registry.

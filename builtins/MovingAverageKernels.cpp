@@ -1,0 +1,273 @@
+// Moving-average and window-sum kernels. See MovingAverageKernels.h for the conventions.
+//
+// The window sums keep two pieces of running state beyond the incremental sum itself, both of
+// which reproduce the straightforward definitions bit for bit:
+//  - the index of the latest null bar, so a window known to hold a null is skipped without
+//    being rescanned (the straightforward scan would stop on that null and leave the bar null);
+//  - the running total of the non-null values from bar 0, which is exactly the sum the
+//    straightforward definition rebuilds from bar 0 on every warm-up bar of SUM.
+#include "builtins/MovingAverageKernels.h"
+
+#include <cfloat>
+#include <cstdint>
+
+#include "runtime/Numbers.h"
+
+namespace lumo::kernels {
+namespace {
+
+constexpr double kNull = DBL_MAX;
+constexpr int kBadCount = INT32_MIN;
+
+inline bool IsNull(double v) { return v == kNull; }
+
+// Window length of a bar: false when N is null or outside the 32-bit range.
+inline bool ReadCount(double v, int& k) {
+  if (IsNull(v)) return false;
+  k = TruncToInt32(v);
+  return k != kBadCount;
+}
+
+// The window-sum walk shared by RollingSum and MovingAverage; emit(i, k, sum) receives every
+// bar that gets a sum.
+template <class Emit>
+void RollingSumWalk(const double* x, const double* n, int count, bool cumulative, Emit emit) {
+  double prevSum = 0.0;
+  int64_t lastBar = -1;
+  double prefix = 0.0;      // total of the non-null values x[0..i], added from bar 0
+  int64_t lastNull = -1;    // latest bar <= i whose x is null
+  for (int64_t i = 0; i < count; ++i) {
+    const double xi = x[i];
+    if (IsNull(xi)) {
+      lastNull = i;
+      continue;
+    }
+    prefix = prefix + xi;
+    int k;
+    if (!ReadCount(n[i], k)) continue;
+    if (i + 1 < k && !cumulative) continue;
+    double sum;
+    if (k != 0 && i + 1 >= k) {
+      if (k < 0) {
+        sum = 0.0;
+      } else if (i >= 1 && TruncToInt32(n[i - 1]) == k && i - k >= 0 && lastBar == i - 1) {
+        const double old = x[i - k];
+        if (IsNull(old)) continue;
+        sum = (prevSum - old) + xi;
+      } else {
+        if (lastNull >= i - k + 1) continue;
+        sum = 0.0;
+        for (int64_t j = i; j > i - k; --j) sum = sum + x[j];
+      }
+    } else {
+      if (i >= 1 && TruncToInt32(n[i - 1]) == 0 && lastBar == i - 1) {
+        sum = prevSum + xi;
+      } else {
+        sum = prefix;
+      }
+    }
+    emit(i, k, sum);
+    prevSum = sum;
+    lastBar = i;
+  }
+}
+
+// SMA's recursion with M read through m(i).
+template <class WeightAt>
+void RecursiveAverageWalk(const double* x, const double* n, WeightAt m, int count, double* out) {
+  double prev = kNull;  // Y[i - 1]
+  for (int64_t i = 0; i < count; ++i) {
+    const double ni = n[i];
+    const double mi = m(i);
+    const double xi = x[i];
+    double y = kNull;
+    if (!IsNull(ni) && !IsNull(mi) && !IsNull(xi)) {
+      const int k = TruncToInt32(ni);
+      const double kd = k;
+      if (k >= 1 && kd >= mi) {
+        if (i == 0 || IsNull(prev)) {
+          y = xi;
+        } else {
+          y = (mi * xi + (kd - mi) * prev) / kd;
+        }
+        if (i + 1 >= k) out[i] = y;
+      }
+    }
+    prev = y;
+  }
+}
+
+double WeightedSumOfWindow(int64_t i, int k, const double* x) {
+  double sum = 0.0;
+  const int64_t first = i - k + 1;
+  for (int64_t m = 1; m <= k; ++m) {
+    sum = sum + static_cast<double>(m) * x[first + m - 1];
+  }
+  return sum;
+}
+
+}  // namespace
+
+void RollingSum(const double* x, const double* n, int count, double* out, bool cumulative) {
+  RollingSumWalk(x, n, count, cumulative, [out](int64_t i, int, double sum) { out[i] = sum; });
+}
+
+void MovingAverage(const double* x, const double* n, int count, double* out) {
+  RollingSumWalk(x, n, count, false, [out, n](int64_t i, int k, double sum) {
+    // k >= 1 whenever N >= 1.0 and N is a valid count; k < 0 sums never get here.
+    if (n[i] >= 1.0 && k >= 1) out[i] = sum / k;
+  });
+}
+
+void WindowSum(const double* x, const double* n, int count, double* out) {
+  RollingSum(x, n, count, out, true);
+}
+
+void WindowProduct(const double* x, const double* n, int count, double* out) {
+  int64_t lastNull = -1;
+  for (int64_t i = 0; i < count; ++i) {
+    if (IsNull(x[i])) lastNull = i;
+    int k;
+    if (!ReadCount(n[i], k)) continue;
+    if (k < 0) {
+      out[i] = 1.0;
+      continue;
+    }
+    const int64_t first = (k == 0) ? 0 : i - k + 1;
+    if (first < 0) continue;
+    if (lastNull >= first) continue;
+    double product = 1.0;
+    for (int64_t j = i; j >= first; --j) product = product * x[j];
+    out[i] = product;
+  }
+}
+
+void ExponentialAverage(const double* x, const double* n, int count, double* out) {
+  double prev = kNull;  // out[i - 1]
+  for (int64_t i = 0; i < count; ++i) {
+    const double xi = x[i];
+    const double ni = n[i];
+    double y = kNull;
+    if (!IsNull(xi) && !IsNull(ni) && ni >= 1.0) {
+      if (i == 0 || IsNull(prev)) {
+        y = xi;
+      } else {
+        y = ((ni - 1) * prev + (xi + xi)) / (1 + ni);
+      }
+      out[i] = y;
+    }
+    prev = y;
+  }
+}
+
+void RecursiveAverage(const double* x, const double* n, const double* m, int count, double* out) {
+  RecursiveAverageWalk(x, n, [m](int64_t i) { return m[i]; }, count, out);
+}
+
+void RecursiveAverageUnitWeight(const double* x, const double* n, int count, double* out) {
+  RecursiveAverageWalk(x, n, [](int64_t) { return 1.0; }, count, out);
+}
+
+void DynamicAverage(const double* x, const double* a, int count, double* out) {
+  double prev = kNull;
+  for (int64_t i = 0; i < count; ++i) {
+    const double xi = x[i];
+    const double ai = a[i];
+    double y = kNull;
+    if (!IsNull(xi) && !IsNull(ai)) {
+      const double w = ai > 1 ? 1.0 : ai;
+      if (i == 0 || IsNull(prev)) {
+        y = xi;
+      } else {
+        y = (1 - w) * prev + xi * w;
+      }
+      out[i] = y;
+    }
+    prev = y;
+  }
+}
+
+double WeightedWindowSum(int i, const double* x, int count, const double* n) {
+  if (i < 0 || i >= count) return kNull;
+  int k;
+  if (!ReadCount(n[i], k) || k < 1) return kNull;
+  const int64_t first = static_cast<int64_t>(i) - k + 1;
+  if (first < 0) return kNull;
+  for (int64_t j = first; j <= i; ++j) {
+    if (IsNull(x[j])) return kNull;
+  }
+  return WeightedSumOfWindow(i, k, x);
+}
+
+double WeightTotal(double n) {
+  int k;
+  if (!ReadCount(n, k) || k < 1) return kNull;
+  const int64_t k64 = k;
+  return static_cast<double>(k64 * (k64 + 1) / 2);
+}
+
+void WeightedAverage(const double* x, const double* n, int count, double* out) {
+  int64_t lastNull = -1;
+  for (int64_t i = 0; i < count; ++i) {
+    if (IsNull(x[i])) lastNull = i;
+    int k;
+    if (!ReadCount(n[i], k) || k < 1) continue;
+    const int64_t first = i - k + 1;
+    if (first < 0 || lastNull >= first) continue;
+    out[i] = WeightedSumOfWindow(i, k, x) / WeightTotal(n[i]);
+  }
+}
+
+void LinearRecursion(const double* x, const double* a, const double* b, int count, double* out) {
+  double prev = kNull;  // Y[i - 1]
+  for (int64_t i = 0; i < count; ++i) {
+    const double xi = x[i];
+    const double ai = a[i];
+    const double bi = b[i];
+    double y = kNull;
+    if (!IsNull(ai) && !IsNull(bi) && !IsNull(xi)) {
+      if (i == 0 || IsNull(prev)) {
+        y = xi * bi;
+      } else {
+        y = ai * prev + xi * bi;
+      }
+      out[i] = y;
+    }
+    prev = y;
+  }
+}
+
+void CenteredAverage(const double* x, const double* n, int count, double* out) {
+  int64_t lastNull = -1;
+  for (int64_t i = 0; i < count; ++i) {
+    if (IsNull(x[i])) lastNull = i;
+    const double ni = n[i];
+    if (IsNull(ni)) continue;
+    const int k = TruncToInt32(ni);
+    if (k == 0) break;  // this bar and every later bar stay null
+    if (k == kBadCount) continue;
+    const bool last = (i == count - 1);
+    if (k == 1) {
+      out[i] = x[i];
+      continue;
+    }
+    if (k < 0) {
+      if (!last) out[i] = x[i + 1];
+      continue;
+    }
+    int64_t first = i - k + 2;
+    if (first < 0) first = 0;
+    if (lastNull >= first) continue;
+    if (!last && IsNull(x[i + 1])) continue;
+    double s = x[i];
+    for (int64_t j = i - 1; j >= first; --j) s = s + x[j];
+    const double c = static_cast<double>(i - first + 1);
+    if (!last) {
+      out[i] = (s + x[i + 1]) / (c + 1);
+    } else {
+      out[i] = (s + s / c) / (c + 1);
+    }
+  }
+}
+
+}  // namespace lumo::kernels

@@ -1,0 +1,27 @@
+// K-line and index quote built-ins: not built yet. Every handler leaves its output as it arrived
+// (all null), so formulas that call them compile and run.
+#include "builtins/Handlers.h"
+#include "builtins/PendingHandler.h"
+
+LUMO_PENDING_HANDLER(HighSeries)
+LUMO_PENDING_HANDLER(Builtin_H)
+LUMO_PENDING_HANDLER(Builtin_CLOSE)
+LUMO_PENDING_HANDLER(Builtin_C)
+LUMO_PENDING_HANDLER(Builtin_LOW)
+LUMO_PENDING_HANDLER(Builtin_L)
+LUMO_PENDING_HANDLER(Builtin_OPEN)
+LUMO_PENDING_HANDLER(Builtin_O)
+LUMO_PENDING_HANDLER(Builtin_VOL)
+LUMO_PENDING_HANDLER(Builtin_V)
+LUMO_PENDING_HANDLER(Builtin_VOL2)
+LUMO_PENDING_HANDLER(Builtin_AMOUNT)
+LUMO_PENDING_HANDLER(Builtin_ADVANCE)
+LUMO_PENDING_HANDLER(Builtin_DECLINE)
+LUMO_PENDING_HANDLER(Builtin_INDEXA)
+LUMO_PENDING_HANDLER(Builtin_INDEXADV)
+LUMO_PENDING_HANDLER(Builtin_INDEXC)
+LUMO_PENDING_HANDLER(Builtin_INDEXDEC)
+LUMO_PENDING_HANDLER(Builtin_INDEXH)
+LUMO_PENDING_HANDLER(Builtin_INDEXL)
+LUMO_PENDING_HANDLER(Builtin_INDEXO)
+LUMO_PENDING_HANDLER(Builtin_INDEXV)

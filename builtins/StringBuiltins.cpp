@@ -1,0 +1,21 @@
+// String built-ins: not built yet. Every handler leaves its output as it arrived
+// (all null), so formulas that call them compile and run.
+#include "builtins/Handlers.h"
+#include "builtins/PendingHandler.h"
+
+LUMO_PENDING_HANDLER(Builtin_STRLEFT)
+LUMO_PENDING_HANDLER(Builtin_STRRIGHT)
+LUMO_PENDING_HANDLER(Builtin_STRMID)
+LUMO_PENDING_HANDLER(Builtin_STRFIND)
+LUMO_PENDING_HANDLER(Builtin_STRCAT)
+LUMO_PENDING_HANDLER(Builtin_UPPERSTR)
+LUMO_PENDING_HANDLER(Builtin_LOWERSTR)
+LUMO_PENDING_HANDLER(Builtin_STRCMP)
+LUMO_PENDING_HANDLER(Builtin_STR2CON)
+LUMO_PENDING_HANDLER(Builtin_STRTONUM)
+LUMO_PENDING_HANDLER(Builtin_CON2STR)
+LUMO_PENDING_HANDLER(Builtin_NUMTOSTRN)
+LUMO_PENDING_HANDLER(Builtin_NUMTOSTR)
+LUMO_PENDING_HANDLER(Builtin_STR)
+LUMO_PENDING_HANDLER(Builtin_VAR2STR)
+LUMO_PENDING_HANDLER(Builtin_VARCAT)

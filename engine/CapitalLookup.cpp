@@ -1,0 +1,47 @@
+#include "engine/CapitalLookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+int DateKey(int year, int month, int day) { return (year * 100 + month) * 100 + day; }
+}  // namespace
+
+bool CapitalDateGreater(const CAPITAL_ITEM& a, const CAPITAL_ITEM& b) {
+  return CapitalDateKey(a) > CapitalDateKey(b);
+}
+
+void FindCapitalByDateLinear(const CAPITAL_ITEM* records, int count, uint16_t year, uint8_t month,
+                             uint8_t day, CAPITAL_ITEM* out) {
+  if (out == nullptr) return;
+  if (records == nullptr || count < 1) {
+    std::memset(out, 0, sizeof(CAPITAL_ITEM));
+    return;
+  }
+  const int barKey = DateKey(year, month, day);
+  int taken = 0;
+  for (int i = 1; i < count && CapitalDateKey(records[i]) <= barKey; ++i) taken = i;
+  std::memcpy(out, &records[taken], sizeof(CAPITAL_ITEM));
+}
+
+void FindCapitalByDate(CAPITAL_ITEM* records, int count, uint16_t year, uint8_t month, uint8_t day,
+                       CAPITAL_ITEM* out) {
+  if (records == nullptr || count <= 0 || out == nullptr) return;
+  const int barKey = DateKey(year, month, day);
+  int low = 0;
+  int high = count;  // first record whose key is not greater than the bar's, in [low, high]
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (CapitalDateKey(records[mid]) > barKey)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low == count) low = count - 1;
+  std::memcpy(out, &records[low], sizeof(CAPITAL_ITEM));
+}
+
+void SortCapitalNewestFirst(CAPITAL_ITEM* records, int count) {
+  if (records == nullptr || count < 2) return;
+  std::stable_sort(records, records + count, CapitalDateGreater);
+}

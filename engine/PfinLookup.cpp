@@ -1,0 +1,47 @@
+#include "engine/PfinLookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+PFIN_ITEM* ItemsOf(const HOST_VECTOR* items) {
+  void* first = items->first;
+  return static_cast<PFIN_ITEM*>(first);
+}
+int DateOf(const PFIN_ITEM& item) { return item.date; }
+}  // namespace
+
+int PfinItemCount(const HOST_VECTOR* items) {
+  if (items == nullptr) return 0;
+  const char* first = static_cast<const char*>(static_cast<void*>(items->first));
+  const char* last = static_cast<const char*>(static_cast<void*>(items->last));
+  if (first == nullptr || last == nullptr || last <= first) return 0;
+  const auto n = static_cast<size_t>(last - first) / sizeof(PFIN_ITEM);
+  return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
+}
+
+bool PfinDateGreater(const PFIN_ITEM& a, const PFIN_ITEM& b) { return DateOf(a) > DateOf(b); }
+
+void SortPfinNewestFirst(HOST_VECTOR* items) {
+  const int n = PfinItemCount(items);
+  if (n < 2) return;
+  PFIN_ITEM* first = ItemsOf(items);
+  std::stable_sort(first, first + n, PfinDateGreater);
+}
+
+void FindPfinByDate(const HOST_VECTOR* items, int dateKey, PFIN_ITEM* out) {
+  const int n = PfinItemCount(items);
+  if (n < 1 || out == nullptr) return;
+  const PFIN_ITEM* first = ItemsOf(items);
+  int low = 0;
+  int high = n;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (DateOf(first[mid]) > dateKey)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low == n) low = n - 1;
+  std::memcpy(out, &first[low], sizeof(PFIN_ITEM));
+}

@@ -1,0 +1,235 @@
+// The formula list: the cached process-wide list, the other readers and the accessors.
+#include "store/FormulaList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "CoreState.h"
+#include "runtime/BoundedFormat.h"
+#include "runtime/CaseFold.h"
+#include "store/ExtraProps.h"
+#include "store/FormulaCipher.h"
+#include "store/FormulaRecord.h"
+#include "store/ParamText.h"
+#include "store/QueryTable.h"
+#include "store/SqlStatement.h"
+#include "store/StoreConnection.h"
+#include "store/StoreVersion.h"
+
+CFormulaList* g_pFormulaList = nullptr;
+
+std::mutex& FormulaListMutex() {
+  static std::mutex m;
+  return m;
+}
+
+namespace {
+
+constexpr char kListQuery[] = "select * from formula where name != '@version' order by name asc";
+
+size_t ErrSize(int errSize) { return errSize > 0 ? static_cast<size_t>(errSize) : 0; }
+
+bool NameMatches(const FORMULA* f, std::string_view name) {
+  return GbkEqualNoCase(FixedFieldText(f->name, sizeof f->name), name);
+}
+
+// Reads every formula row into list. Rows whose formula the list already holds (same fid,
+// or same type and name: an in-memory edit made while the store could not be read) are
+// skipped. SQLITE_OK or the query's error code.
+int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
+  const int version = EffectiveStoreVersion(db);
+  SqlStatement query(db, kListQuery);
+  CQueryTable table;
+  const int rc = table.Load(query);
+  if (rc != SQLITE_OK) {
+    WriteDbError(err, errSize, db);
+    return rc;
+  }
+  const bool hadEntries = !list->entries.empty();
+  RecordBlocks blocks(&list->registry);
+  for (; table.currentRow < table.nRow; table.NextRow()) {
+    FORMULA* f = RecordFromRow(table, blocks, true);
+    if (hadEntries) {
+      const bool listed = std::any_of(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
+        return e->fid == f->fid ||
+               (e->type == f->type && NameMatches(e, FixedFieldText(f->name, sizeof f->name)));
+      });
+      if (listed) continue;  // the record stays registered and is freed with the list
+    }
+    f->extraprops = ReadExtraProps(db, f->fid, &list->registry);
+    if (version >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
+    list->entries.push_back(f);
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+void DestroyFormulaList(CFormulaList* list) {
+  if (list == nullptr) return;
+  list->registry.FreeAllArrays();
+  list->entries.clear();
+  list->entries.shrink_to_fit();
+  list->registry.DestroyRegistry();
+  delete list;
+}
+
+void ReleaseGlobalFormulaList() {
+  std::lock_guard<std::mutex> guard(FormulaListMutex());
+  DestroyFormulaList(g_pFormulaList);
+  g_pFormulaList = nullptr;
+}
+
+CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
+  try {
+    std::lock_guard<std::mutex> guard(FormulaListMutex());
+    if (g_pFormulaList != nullptr && g_pFormulaList->loaded) return g_pFormulaList;
+    StoreConnection db(OpenStore(err, ErrSize(errSize)));
+    if (!db) {
+      // Nothing cached on a first build; a list already handed out stays (empty) in place.
+      return g_pFormulaList;
+    }
+    const bool fresh = g_pFormulaList == nullptr;
+    if (fresh) g_pFormulaList = new CFormulaList;
+    if (LoadListRows(db.get(), g_pFormulaList, err, ErrSize(errSize)) == SQLITE_OK)
+      g_pFormulaList->loaded = true;
+    return g_pFormulaList;
+  } catch (const std::bad_alloc&) {
+    WriteStoreError(err, ErrSize(errSize), "out of memory");
+    return g_pFormulaList;
+  }
+}
+
+CFormulaList* FORMULA_DB_GetFormulaSimpleListByHandle(sqlite3* db, char* err, int errSize) {
+  SqlStatement query(db, "select fid,name,type from formula where name != '@version' order by name asc");
+  CQueryTable table;
+  if (table.Load(query) != SQLITE_OK) {
+    if (db != nullptr) WriteDbError(err, ErrSize(errSize), db);
+    return nullptr;
+  }
+  if (table.nRow < 1 || table.nCol < 1) return nullptr;
+  auto* list = new (std::nothrow) CFormulaList;
+  if (list == nullptr) return nullptr;
+  try {
+    for (; table.currentRow < table.nRow; table.NextRow()) {
+      auto* f = static_cast<FORMULA*>(list->registry.AllocBlock(sizeof(FORMULA), &VQHELPER::DestroyNothing));
+      std::memset(static_cast<void*>(f), 0, sizeof(FORMULA));
+      f->fid = table.IntByName("fid");
+      f->type = table.IntByName("type");
+      CopyBounded(f->name, sizeof f->name, table.TextByName("name"));
+      list->entries.push_back(f);
+    }
+  } catch (const std::bad_alloc&) {
+    DestroyFormulaList(list);
+    return nullptr;
+  }
+  list->loaded = true;
+  return list;
+}
+
+FORMULA* GetFormulaFromDBWithOpenHandle(const char* name, int type, sqlite3* db, char* err) {
+  if (name == nullptr || db == nullptr) return nullptr;
+  const int version = EffectiveStoreVersion(db);
+  SqlStatement query(db, "select * from formula where name=? and type=?");
+  query.Text(1, name).Int(2, type);
+  CQueryTable table;
+  if (table.Load(query) != SQLITE_OK || table.nRow != 1) return nullptr;
+  FORMULA* f = nullptr;
+  try {
+    RecordBlocks heap(nullptr);
+    f = RecordFromRow(table, heap, true);
+    if (version >= kProtectedFormVersion) DecryptFormulaText(f, nullptr, true);
+    (void)err;  // line properties are read on the caller's connection; their failure reads as none
+    f->extraprops = ReadExtraProps(db, f->fid, nullptr);
+  } catch (const std::bad_alloc&) {
+    FORMULA_DB_ReleaseFormula(f);
+    return nullptr;
+  }
+  return f;
+}
+
+int FORMULA_DB_GetCount(CFormulaList* list) {
+  return list == nullptr ? 0 : static_cast<int>(list->entries.size());
+}
+
+FORMULA* FORMULA_DB_GetFormula(CFormulaList* list, int index) {
+  if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return nullptr;
+  return list->entries[static_cast<size_t>(index)];
+}
+
+FORMULA* FORMULA_DB_GetFormulaByName(CFormulaList* list, int type, const char* name) {
+  if (list == nullptr || name == nullptr) return nullptr;
+  for (FORMULA* f : list->entries) {
+    if (f->type == type && NameMatches(f, name)) return f;
+  }
+  return nullptr;
+}
+
+FORMULA* GetFormula(CFormulaList* list, int fid) {
+  if (list == nullptr) return nullptr;
+  for (FORMULA* f : list->entries) {
+    if (f->fid == fid) return f;
+  }
+  return nullptr;
+}
+
+int FindFormulaIndexByName(CFormulaList* list, const char* name) {
+  if (list == nullptr || name == nullptr) return -1;
+  for (size_t i = 0; i < list->entries.size(); ++i) {
+    if (NameMatches(list->entries[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool IsFormulaExist(CFormulaList* list, int type, const char* name, int excludeFid) {
+  if (list == nullptr || name == nullptr) return false;
+  for (FORMULA* f : list->entries) {
+    if (f->fid != excludeFid && f->type == type && NameMatches(f, name)) return true;
+  }
+  return false;
+}
+
+void SaveFormula(CFormulaList* list, FORMULA* f) {
+  if (list == nullptr || f == nullptr) return;
+  const std::string_view name = FixedFieldText(f->name, sizeof f->name);
+  auto it = std::find_if(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
+    return e->fid == f->fid || (e->type == f->type && NameMatches(e, name));
+  });
+  if (it != list->entries.end()) list->entries.erase(it);
+  list->entries.push_back(f);
+}
+
+void DeleteFormula(CFormulaList* list, int fid) {
+  if (list == nullptr) return;
+  auto it = std::find_if(list->entries.begin(), list->entries.end(),
+                         [&](FORMULA* e) { return e->fid == fid; });
+  if (it == list->entries.end()) return;
+  FORMULA* record = *it;
+  list->entries.erase(it);
+  list->registry.FreeBlock(record);
+}
+
+void* GetFormulaGC(void* p) { return p; }
+
+void FORMULA_DB_FreeFormula(void*) {}
+
+void FORMULA_Destroy(void*) {}
+
+int FORMULA_DB_CompareDatabase() {
+  char err[kStoreErrSize] = {};
+  StoreConnection db(OpenStore(err, sizeof err));
+  if (!db) return 0;
+  db.Close();
+  FORMULA_DB_GetFormulaList(err, static_cast<int>(sizeof err));
+  return 0;
+}
+
+void FORMULA_DB_ReleaseFormulaList(CFormulaList* list) {
+  if (list == nullptr) return;
+  {
+    std::lock_guard<std::mutex> guard(FormulaListMutex());
+    if (list == g_pFormulaList) return;  // the cached list is released by FORMULA_Uninit
+  }
+  DestroyFormulaList(list);
+}

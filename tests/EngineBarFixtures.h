@@ -1,0 +1,59 @@
+// Small builders of bars and capital records for the engine tests.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "KLineData.h"
+
+namespace enginetest {
+
+inline KLINE_TIME MakeTime(int year, int month, int day, int hour = 15, int minute = 0,
+                           int second = 0) {
+  KLINE_TIME t;
+  t.year = static_cast<uint16_t>(year);
+  t.month = static_cast<uint8_t>(month);
+  t.day = static_cast<uint8_t>(day);
+  t.hour = static_cast<uint8_t>(hour);
+  t.minute = static_cast<uint8_t>(minute);
+  t.second = static_cast<uint8_t>(second);
+  return t;
+}
+
+// A bar whose close is the given tag, so tests can tell bars apart.
+inline KLINE_ITEM MakeBar(const KLINE_TIME& t, float close, double volume = 1000.0) {
+  KLINE_ITEM bar;
+  std::memset(&bar, 0, sizeof(bar));
+  bar.time = t;
+  bar.open = close;
+  bar.high = close + 1.0f;
+  bar.low = close - 1.0f;
+  bar.close = close;
+  bar.amount = volume * close;
+  bar.volume = volume;
+  return bar;
+}
+
+// Daily bars of January 2015 on the given days, closes = tagBase + day.
+inline std::vector<KLINE_ITEM> DailyBars(std::initializer_list<int> days, float tagBase) {
+  std::vector<KLINE_ITEM> bars;
+  for (int d : days) bars.push_back(MakeBar(MakeTime(2015, 1, d), tagBase + static_cast<float>(d)));
+  return bars;
+}
+
+inline CAPITAL_ITEM MakeCapital(int year, int month, int day, double floatShares,
+                                double value1 = 0.0) {
+  CAPITAL_ITEM c;
+  std::memset(&c, 0, sizeof(c));
+  c.year = static_cast<uint16_t>(year);
+  c.month = static_cast<uint8_t>(month);
+  c.day = static_cast<uint8_t>(day);
+  c.value1 = value1;
+  c.floatShares = floatShares;
+  return c;
+}
+
+inline float CloseOf(const KLINE_ITEM& bar) { return bar.close; }
+inline double SharesOf(const CAPITAL_ITEM& c) { return c.floatShares; }
+
+}  // namespace enginetest

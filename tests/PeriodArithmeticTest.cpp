@@ -1,0 +1,173 @@
+// Bar-time arithmetic and period windows, in UTC and in Asia/Shanghai.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "engine/PeriodArithmetic.h"
+
+namespace {
+
+KLINE_TIME T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  KLINE_TIME t;
+  t.year = static_cast<uint16_t>(y);
+  t.month = static_cast<uint8_t>(mo);
+  t.day = static_cast<uint8_t>(d);
+  t.hour = static_cast<uint8_t>(h);
+  t.minute = static_cast<uint8_t>(mi);
+  t.second = static_cast<uint8_t>(s);
+  return t;
+}
+
+std::string Text(const KLINE_TIME& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", int{t.year}, int{t.month},
+                int{t.day}, int{t.hour}, int{t.minute}, int{t.second});
+  return buf;
+}
+
+// Runs each test once per time zone and restores the zone afterwards.
+class PeriodArithmetic : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TZ");
+    hadTz_ = old != nullptr;
+    if (hadTz_) oldTz_ = old;
+    setenv("TZ", GetParam(), 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (hadTz_) setenv("TZ", oldTz_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  bool Shanghai() const { return std::string(GetParam()) == "Asia/Shanghai"; }
+
+ private:
+  bool hadTz_ = false;
+  std::string oldTz_;
+};
+
+TEST_P(PeriodArithmetic, CompareIgnoresSeconds) {
+  const KLINE_TIME a = T(2015, 9, 1, 10, 5, 0), b = T(2015, 9, 1, 10, 5, 30);
+  EXPECT_FALSE(CompareKLineTime(&a, &b));
+  EXPECT_FALSE(CompareKLineTime(&b, &a));
+  const KLINE_TIME c = T(2015, 9, 1, 10, 5, 59), d = T(2015, 9, 1, 10, 6, 0);
+  EXPECT_TRUE(CompareKLineTime(&c, &d));
+  EXPECT_FALSE(CompareKLineTime(&d, &c));
+  const KLINE_TIME e = T(2014, 12, 31, 23, 59), f = T(2015, 1, 1, 0, 0);
+  EXPECT_TRUE(CompareKLineTime(&e, &f));
+  const KLINE_TIME g = T(2015, 2, 1), h = T(2015, 1, 31);  // month decides before day
+  EXPECT_TRUE(CompareKLineTime(&h, &g));
+}
+
+TEST_P(PeriodArithmetic, ConversionsAreLocalTime) {
+  const KLINE_TIME t = T(2015, 9, 1, 9, 30, 0);
+  const int64_t expected = Shanghai() ? 1441071000 : 1441099800;
+  EXPECT_EQ(KTimeToTime(&t), expected);
+  EXPECT_EQ(PackedDateTimeToTime(t), expected);
+  const uint32_t dateWord = 2015u | (9u << 16) | (1u << 24);
+  const uint32_t timeWord = 9u | (30u << 8) | (0u << 16) | (0xABu << 24);  // top byte unread
+  EXPECT_EQ(PackedDateTimeToTime(dateWord, timeWord), expected);
+  KLINE_TIME back;
+  TimeToKTime(&back, expected);
+  EXPECT_EQ(Text(back), "2015-09-01 09:30:00");
+  // Out-of-range fields are normalised: 2015-02-30 is 2015-03-02.
+  const KLINE_TIME odd = T(2015, 2, 30, 12);
+  TimeToKTime(&back, KTimeToTime(&odd));
+  EXPECT_EQ(Text(back), "2015-03-02 12:00:00");
+}
+
+TEST_P(PeriodArithmetic, ShiftByMinutesCrossesDays) {
+  const KLINE_TIME a = T(2015, 3, 2, 0, 10, 0);
+  KLINE_TIME out;
+  KTimeSubMinutes(&a, &out, 20);
+  EXPECT_EQ(Text(out), "2015-03-01 23:50:00");
+  const KLINE_TIME b = T(2016, 2, 28, 12, 0, 0);
+  KTimeAddMinutes(&b, &out, 1440);
+  EXPECT_EQ(Text(out), "2016-02-29 12:00:00");
+  KTimeAddMinutes(&b, &out, -1440);
+  EXPECT_EQ(Text(out), "2016-02-27 12:00:00");
+  KTimeSubMinutes(&b, &out, 0);
+  EXPECT_EQ(Text(out), "2016-02-28 12:00:00");
+}
+
+TEST_P(PeriodArithmetic, PeriodMinutesTable) {
+  const int expected[] = {0, 1, 3, 5, 15, 30, 60, 120, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+  for (int p = 0; p < 19; ++p) EXPECT_EQ(PeriodMinutes(p), expected[p]) << p;
+  EXPECT_EQ(PeriodMinutes(-1), 0);
+  EXPECT_EQ(PeriodMinutes(1 << 30), 0);
+}
+
+struct WindowCase {
+  int period;
+  KLINE_TIME at;
+  const char* start;
+  const char* end;
+};
+
+TEST_P(PeriodArithmetic, Windows) {
+  const WindowCase cases[] = {
+      {0, T(2015, 8, 15, 14, 3, 20), "2015-08-15 14:03:20", "2015-08-15 14:03:20"},
+      {1, T(2015, 8, 15, 10, 5, 0), "2015-08-15 10:05:00", "2015-08-15 10:05:00"},
+      {3, T(2015, 8, 15, 10, 5, 0), "2015-08-15 10:01:00", "2015-08-15 10:05:00"},
+      {7, T(2015, 8, 15, 11, 30, 0), "2015-08-15 09:31:00", "2015-08-15 11:30:00"},
+      {3, T(2015, 8, 15, 0, 2, 0), "2015-08-14 23:58:00", "2015-08-15 00:02:00"},
+      {10, T(2015, 9, 2, 10, 0, 0), "2015-08-30 00:00:00", "2015-09-05 23:59:59"},   // Wednesday
+      {10, T(2015, 8, 30, 10, 0, 0), "2015-08-30 00:00:00", "2015-09-05 23:59:59"},  // Sunday
+      {10, T(2015, 9, 5, 10, 0, 0), "2015-08-30 00:00:00", "2015-09-05 23:59:59"},   // Saturday
+      {10, T(2015, 12, 30, 9, 0, 0), "2015-12-27 00:00:00", "2016-01-02 23:59:59"},
+      {11, T(2015, 6, 10), "2015-06-01 00:00:00", "2015-06-30 23:59:59"},
+      {11, T(2016, 2, 10), "2016-02-01 00:00:00", "2016-02-29 23:59:59"},
+      {11, T(2015, 2, 10), "2015-02-01 00:00:00", "2015-02-28 23:59:59"},
+      {11, T(2000, 2, 10), "2000-02-01 00:00:00", "2000-02-29 23:59:59"},
+      {11, T(1900, 2, 10), "1900-02-01 00:00:00", "1900-02-28 23:59:59"},
+      {12, T(2015, 8, 15), "2015-07-01 00:00:00", "2015-09-30 23:59:59"},
+      {12, T(2015, 1, 1), "2015-01-01 00:00:00", "2015-03-31 23:59:59"},
+      {12, T(2015, 6, 30), "2015-04-01 00:00:00", "2015-06-30 23:59:59"},
+      {12, T(2015, 12, 31), "2015-10-01 00:00:00", "2015-12-31 23:59:59"},
+      {14, T(2015, 8, 15), "2015-01-01 00:00:00", "2015-12-31 23:59:59"},
+      {9, T(2015, 8, 15, 14, 0), "2015-08-15 00:00:00", "2015-08-15 23:59:59"},
+      {13, T(2015, 8, 15, 14, 0), "2015-08-15 00:00:00", "2015-08-15 23:59:59"},
+      {8, T(2015, 8, 15, 14, 0), "2015-08-15 00:00:00", "2015-08-15 23:59:59"},
+      {-3, T(2015, 8, 15, 14, 0), "2015-08-15 00:00:00", "2015-08-15 23:59:59"},
+      {40, T(2015, 8, 15, 14, 0), "2015-08-15 00:00:00", "2015-08-15 23:59:59"},
+      {16, T(2015, 8, 15, 14, 3, 20), "2015-08-15 00:00:00", "2015-08-15 14:03:59"},
+  };
+  for (const WindowCase& c : cases) {
+    KLINE_TIME start, end;
+    GetPeriodWindow(c.period, &c.at, &start, &end);
+    EXPECT_EQ(Text(start), c.start) << "period " << c.period << " at " << Text(c.at);
+    EXPECT_EQ(Text(end), c.end) << "period " << c.period << " at " << Text(c.at);
+  }
+}
+
+TEST_P(PeriodArithmetic, WindowMayOverwriteItsInput) {
+  KLINE_TIME t = T(2015, 8, 15, 10, 5, 0);
+  KLINE_TIME end;
+  GetPeriodWindow(3, &t, &t, &end);
+  EXPECT_EQ(Text(t), "2015-08-15 10:01:00");
+  EXPECT_EQ(Text(end), "2015-08-15 10:05:00");
+}
+
+TEST_P(PeriodArithmetic, MalformedMonthsStayInRange) {
+  for (int month : {0, 13, 255}) {
+    KLINE_TIME t = T(2015, month, 15);
+    KLINE_TIME start, end;
+    GetPeriodWindow(11, &t, &start, &end);
+    EXPECT_GE(int{end.day}, 28);
+    EXPECT_LE(int{end.day}, 31);
+    GetPeriodWindow(12, &t, &start, &end);
+    EXPECT_GE(int{start.month}, 1);
+    EXPECT_LE(int{end.month}, 12);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeZones, PeriodArithmetic,
+                         ::testing::Values("UTC", "Asia/Shanghai"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "UTC" ? "UTC" : "Shanghai";
+                         });
+
+}  // namespace
