@@ -37,3 +37,12 @@ double WeightedWindowSum(int i, const double* x, int count, const double* n);
 double WeightTotal(double n);
 
 }  // namespace lumo::kernels
+
+class CMyParserBase;
+
+// The kernels as the other handler families call them, with the parser first. X, N are series of
+// n bars; out is written where a value can be computed and left as it is elsewhere.
+double* RollingSum(CMyParserBase* parser, const double* x, int n, double* out, const double* N,
+                   int cumulative);
+double WeightedWindowSum(CMyParserBase* parser, int i, const double* x, int n, const double* N);
+double WeightTotal(CMyParserBase* parser, double N);

@@ -59,12 +59,15 @@ class LUMO_CLASS CAllocRegistry {
   CAllocRegistry& operator=(const CAllocRegistry&) = delete;
 
   // count x elemSize zero bytes, recorded {block, count, elemSize, no destructor}.
-  // A negative count or size, or a product beyond the address space, throws
+  // A negative count or size, or a block above 2^40 bytes, throws
   // std::bad_array_new_length (a std::bad_alloc); allocation failure throws std::bad_alloc.
   void* AllocArray(int elemSize, int count);
   // size bytes, not zero-filled, recorded {block, 1, size, destructor}. A negative size
   // throws std::bad_array_new_length.
   void* AllocBlock(int size, ElementDestructor destructor);
+  // count x elemSize bytes, not zero-filled, recorded {block, count, elemSize, destructor}:
+  // an array of elements that each get the destructor. Same size checks as AllocArray.
+  void* AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor);
   // Destroys each element in index order, frees the block and forgets it. An address that
   // is not registered is ignored.
   void FreeBlock(void* block);
@@ -102,6 +105,7 @@ class LUMO_CLASS CAllocRegistry {
   }
 
  private:
+  static size_t CheckedBytes(int elemSize, int count);
   void Insert(void* block, int32_t count, int32_t elemSize, ElementDestructor destructor);
   static void DestroyAndFree(const ALLOC_RECORD& rec);
 
@@ -139,6 +143,7 @@ class LUMO_CLASS CVQHelper {
   // Registry operations (see CAllocRegistry).
   void* AllocArray(int elemSize, int count);
   void* AllocBlock(int size, ElementDestructor destructor);
+  void* AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor);
   void FreeBlock(void* block);
   bool DetachBlock(void* block);
   void FreeAllArrays();

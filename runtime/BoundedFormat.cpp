@@ -33,8 +33,10 @@ int FormatBoundedV(char* buf, size_t size, const char* fmt, va_list args) {
     return 0;
   }
   if (static_cast<size_t>(n) < size) return n;
-  // Cut: vsnprintf wrote size - 1 bytes; do not end inside a double-byte character.
-  size_t keep = GbkCutLength(std::string_view(buf, size - 1), size - 1);
+  // Cut: vsnprintf wrote size - 1 bytes and the terminator; do not end inside a
+  // double-byte character (the view includes the terminator so that a lead byte in the
+  // last place counts as cut).
+  size_t keep = GbkCutLength(std::string_view(buf, size), size - 1);
   buf[keep] = '\0';
   return static_cast<int>(keep);
 }

@@ -113,9 +113,21 @@ std::string U16ToGbk(std::u16string_view wide) {
   thread_local Converter cv("CP936", "UTF-16LE");
   std::string out;
   if (!cv.ok() || wide.empty()) return out;
-  std::string bytes = U16ToBytes(wide);
-  // A character GBK lacks (or a lone surrogate) becomes '?'. A valid surrogate pair GBK
-  // cannot hold fails on its first unit; the second then fails alone: one '?' each.
+  // GBK holds no character outside the Basic Multilingual Plane: a surrogate pair (or a
+  // lone surrogate) becomes one '?' before the conversion, and a character GBK lacks
+  // becomes '?' during it.
+  std::u16string bmp;
+  bmp.reserve(wide.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char16_t u = wide[i];
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      if (u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) ++i;
+      bmp += u'?';
+    } else {
+      bmp += u;
+    }
+  }
+  std::string bytes = U16ToBytes(bmp);
   Convert(cv.get(), bytes.data(), bytes.size(), out, 2, "?", 2);
   return out;
 }

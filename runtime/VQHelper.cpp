@@ -30,16 +30,31 @@ void CAllocRegistry::Insert(void* block, int32_t count, int32_t elemSize, Elemen
   }
 }
 
-void* CAllocRegistry::AllocArray(int elemSize, int count) {
+namespace {
+// No single block of an engine comes near this; a larger request is a corrupt count.
+constexpr size_t kMaxBlockBytes = size_t(1) << 40;
+}  // namespace
+
+size_t CAllocRegistry::CheckedBytes(int elemSize, int count) {
   if (elemSize < 0 || count < 0) throw std::bad_array_new_length();
   const size_t size = static_cast<size_t>(elemSize);
   const size_t n = static_cast<size_t>(count);
-  if (size != 0 && n > std::numeric_limits<size_t>::max() / size) throw std::bad_array_new_length();
-  size_t bytes = size * n;
-  if (bytes == 0) bytes = 1;  // a distinct address for every block
-  void* block = std::calloc(1, bytes);
+  if (size != 0 && n > kMaxBlockBytes / size) throw std::bad_array_new_length();
+  const size_t bytes = size * n;
+  return bytes == 0 ? 1 : bytes;  // a distinct address for every block
+}
+
+void* CAllocRegistry::AllocArray(int elemSize, int count) {
+  void* block = std::calloc(1, CheckedBytes(elemSize, count));
   if (block == nullptr) throw std::bad_alloc();
   Insert(block, count, elemSize, nullptr);
+  return block;
+}
+
+void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
+  void* block = std::malloc(CheckedBytes(elemSize, count));
+  if (block == nullptr) throw std::bad_alloc();
+  Insert(block, count, elemSize, destructor);
   return block;
 }
 
@@ -162,6 +177,10 @@ void CVQHelper::Clear() {
 void* CVQHelper::AllocArray(int elemSize, int count) { return m_mapAlloc.AllocArray(elemSize, count); }
 
 void* CVQHelper::AllocBlock(int size, ElementDestructor destructor) { return m_mapAlloc.AllocBlock(size, destructor); }
+
+void* CVQHelper::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
+  return m_mapAlloc.AllocRegisteredArray(elemSize, count, destructor);
+}
 
 void CVQHelper::FreeBlock(void* block) { m_mapAlloc.FreeBlock(block); }
 

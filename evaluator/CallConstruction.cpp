@@ -1,0 +1,124 @@
+// CMyParserBase::CreateFunc_NoQuote_Express: what a name followed by an argument list
+// means, and the call node that the compiler builds for it.
+#include "ParserBase.h"
+
+#include "FunctionInfo.h"
+#include "evaluator/BuiltinSeams.h"
+#include "evaluator/EvaluatorMessages.h"
+#include "runtime/BoundedFormat.h"
+
+namespace {
+
+// The count messages of variadic built-ins keep the name and drop the location part: the
+// parser wraps the whole text with the call's own line, column and context.
+void SetMessage(std::string& err, const char* format, const char* argument)
+{
+    char buffer[EVAL_MESSAGE_SIZE];
+    FormatBounded(buffer, sizeof buffer, format, argument);
+    err = buffer;
+}
+
+}  // namespace
+
+// The argument check of a built-in call: its own checker, the numeric one when it has none,
+// or nothing when the record says so. On rejection err holds the wrapped message.
+bool RunArgumentCheck(CMyParserBase* parser, const FUNCTION_INFO& info, const char* name,
+                      const std::vector<CExpress*>* args, std::string& err)
+{
+    const ArgChecker ownChecker = info.checker;
+    const uint8_t noDefaultCheck = info.noDefaultCheck;
+    if (ownChecker == nullptr && noDefaultCheck != 0)
+        return true;
+    const ArgChecker checker = ownChecker != nullptr ? ownChecker : &CheckArgs_Numeric;
+    std::string reason;
+    if (checker(args, parser, &reason))
+        return true;
+    char buffer[EVAL_MESSAGE_SIZE];
+    FormatBounded(buffer, sizeof buffer, LUMO_MSG_ARG_TYPE, name, reason.c_str());
+    err = buffer;
+    return false;
+}
+
+CExpress* CMyParserBase::CreateFunc_NoQuote_Express(const char* name, const std::vector<CExpress*>* args,
+                                                    std::string& err)
+{
+    if (name == nullptr || m_pHelper == nullptr)
+        return nullptr;
+    FUNCTION_INFO info;
+    if (GetFunctionInfo(name, &info)) {
+        CExpress* node = CreateExpress(m_pHelper);
+        node->m_nKind = 0;
+        CFunction* call = CreateFunction(m_pHelper);
+        node->m_pFunction = call;
+        call->name = name;
+
+        uint32_t drawType = DRAWTYPE_NONE;
+        if (g_FunctionManage.IsDrawFunction(name, &drawType)) {
+            FORMULA_FUNCTION_OUTPUT* block = CreateDrawOutput(m_pHelper, drawType);
+            call->drawBlock = block;
+            m_vecDrawOutput.push_back(block);
+            node->m_pDrawBlock = block;
+        } else {
+            call->drawBlock = nullptr;
+        }
+
+        if (args != nullptr)
+            call->args = *args;
+        const long long n = static_cast<long long>(call->args.size());
+        const int32_t argCount = info.argCount;
+        const int32_t maxArgs = info.maxArgs;
+        if (maxArgs > 0) {
+            if (n < argCount) {
+                SetMessage(err, LUMO_MSG_TOO_FEW_ARGS, name);
+                return node;
+            }
+            if (n > maxArgs) {
+                SetMessage(err, LUMO_MSG_TOO_MANY_ARGS, name);
+                return node;
+            }
+        } else if (n != argCount) {
+            SetMessage(err, LUMO_MSG_ARG_COUNT, name);
+            return nullptr;
+        }
+
+        call->argCount = argCount;
+        call->handler = info.handler;
+        call->info = info;
+        if (!RunArgumentCheck(this, info, name, &call->args, err))
+            return nullptr;
+        return node;
+    }
+
+    // Not a built-in: a reference written without quotes.
+    int market = 0;
+    std::string code, formula, output, prefix, rest;
+    KLINEPERIOD period = static_cast<KLINEPERIOD>(-1);
+    bool wellFormed = true;
+    SplitRefText(name, market, code, formula, output, period, prefix, rest, wellFormed);
+    if (!wellFormed) {
+        SetMessage(err, LUMO_MSG_REF_NOT_FOUND, name);
+        return nullptr;
+    }
+    if (IsSelfReference(formula)) {
+        SetMessage(err, LUMO_MSG_SELF_REFERENCE, formula.c_str());
+        return nullptr;
+    }
+    FORMULA* stored = nullptr;
+    FUNCTION_INFO target;
+    const bool isBuiltin = GetFunctionInfo(formula.c_str(), &target);
+    const int32_t targetArgCount = isBuiltin ? target.argCount : 0;
+    if (IsRefFormula(formula.c_str(), stored) || (isBuiltin && targetArgCount == 0)) {
+        CExpress* node = CreateRefFmlExpress(name, err);
+        if (!err.empty() || node == nullptr)
+            return nullptr;
+        if (args != nullptr && node->m_pFunction != nullptr)
+            node->m_pFunction->args.insert(node->m_pFunction->args.end(), args->begin(), args->end());
+        return node;
+    }
+    if (isBuiltin) {
+        SetMessage(err, LUMO_MSG_REF_FUNCTION_UNSUPPORTED, formula.c_str());
+        return nullptr;
+    }
+    SetMessage(err, LUMO_MSG_REF_NOT_FOUND, formula.c_str());
+    return nullptr;
+}

@@ -1,0 +1,194 @@
+// CMyParserBase: running statements over whole series.
+//
+// Every statement runs once; each node is evaluated depth first, arguments in source
+// order before their call. Values made here live in the engine's registry until it is
+// cleared, so evaluation never frees anything.
+#include "ParserBase.h"
+
+#include <cstring>
+
+#include "FunctionInfo.h"
+#include "evaluator/RegisteredObjects.h"
+
+namespace {
+
+// The payload pointer of a value as a handler receives it; null for a drawing marker and
+// for any other type.
+void* PayloadOf(const CValue* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    switch (value->m_nType) {
+    case VALUE_NUMBER:
+        return value->m_pSeries;
+    case VALUE_STRING:
+        return value->m_pString;
+    case VALUE_STRINGLIST:
+        return value->m_pStringList;
+    default:
+        return nullptr;
+    }
+}
+
+// Gives a payload-less value of type 0, 1 or 2 a fresh empty payload, so that a handler
+// never receives a null pointer where a series, a text or a list belongs.
+void EnsurePayload(VQHELPER::CVQHelper* helper, CValue* value)
+{
+    switch (value->m_nType) {
+    case VALUE_NUMBER:
+        if (value->m_pSeries == nullptr)
+            value->m_pSeries = helper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());
+        break;
+    case VALUE_STRING:
+        if (value->m_pString == nullptr)
+            value->m_pString = helper->NewString(std::string());
+        break;
+    case VALUE_STRINGLIST:
+        if (value->m_pStringList == nullptr)
+            value->m_pStringList = helper->NewStringList();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void CMyParserBase::ExecStatement(int bar, CStatement* statement)
+{
+    if (m_bSkip != 0 || statement == nullptr || m_pHelper == nullptr)
+        return;
+    if (statement->m_nKind != 0 && statement->m_nKind != 1)
+        return;
+    if (statement->m_vecName.empty() || statement->m_vecExpress.empty())
+        return;
+    const std::string& name = statement->m_vecName.front();
+    CValue* value = CalcExpress(bar, statement->m_vecExpress.front());
+    if (value == nullptr)
+        return;
+    CValue* variable = GetVar(name.c_str());
+    // The parser declares every target; a missing one is made here of the value's type.
+    if (variable == nullptr || variable->m_nType != value->m_nType)
+        TransVarDataType(name.c_str(), static_cast<ValueType>(value->m_nType));
+    variable = GetVar(name.c_str());
+    if (variable != nullptr)
+        CopyResult(variable, value);
+}
+
+CValue* CMyParserBase::CalcExpress(int bar, CExpress* node)
+{
+    if (m_pHelper == nullptr)
+        return nullptr;
+    if (node == nullptr)
+        return CreateEmptyValue(m_pHelper);
+    switch (node->m_nKind) {
+    case 0:
+        if (node->m_pFunction == nullptr)
+            return NewEmptyValue(m_pHelper, VALUE_NUMBER);
+        return CallFunction(bar, node->m_pFunction);
+    case 1:
+    case 3: {
+        CValue* value = node->m_nKind == 1 ? GetVar(node->m_strName.c_str())
+                                           : GetConst(node->m_strName.c_str());
+        // A name that is no longer in its table reads as a series without values.
+        return value != nullptr ? value : NewEmptyValue(m_pHelper, VALUE_NUMBER);
+    }
+    case 2:
+        return node->m_pValue != nullptr ? CopyValue(node->m_pValue, m_pHelper) : CreateEmptyValue(m_pHelper);
+    default:
+        return CreateEmptyValue(m_pHelper);
+    }
+}
+
+CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
+{
+    if (call == nullptr || m_pHelper == nullptr)
+        return nullptr;
+    std::vector<void*> payloads;
+    payloads.reserve(call->args.size() + 3);
+    // argValues describes this evaluation only.
+    call->argValues.clear();
+    for (CExpress* argument : call->args) {
+        CValue* value = CalcExpress(bar, argument);
+        EnsurePayload(m_pHelper, value);
+        call->argValues.push_back(value);
+        if (value->m_nType == VALUE_NUMBER || value->m_nType == VALUE_STRING ||
+            value->m_nType == VALUE_STRINGLIST)
+            payloads.push_back(PayloadOf(value));
+    }
+
+    if (bar == 0 || call->result == nullptr) {
+        const uint32_t resultType = call->info.resultType;
+        switch (resultType) {
+        case VALUE_NUMBER:
+        case VALUE_DRAW:
+            call->result = NewEmptyValue(m_pHelper, VALUE_NUMBER);
+            break;
+        case VALUE_STRING:
+            call->result = NewEmptyValue(m_pHelper, VALUE_STRING);
+            break;
+        case VALUE_STRINGLIST:
+            call->result = NewEmptyValue(m_pHelper, VALUE_STRINGLIST);
+            break;
+        default:
+            if (call->result == nullptr)
+                call->result = NewEmptyValue(m_pHelper, VALUE_NUMBER);
+            break;
+        }
+    }
+
+    const char* name = call->name.c_str();
+    if (g_FunctionManage.IsDrawFunction(name, nullptr)) {
+        CValue* drawValue = CreateDrawValue(call->drawBlock, m_pHelper);
+        if (g_FunctionManage.IsVariadicDrawFunction(name, nullptr)) {
+            size_t at = call->argCount > 0 ? static_cast<size_t>(call->argCount) : 0;
+            if (at > payloads.size())
+                at = payloads.size();
+            payloads.insert(payloads.begin() + static_cast<std::ptrdiff_t>(at), call->drawBlock);
+            payloads.push_back(nullptr);
+            call->argValues.push_back(drawValue);
+            call->argValues.push_back(nullptr);
+        } else {
+            payloads.push_back(call->drawBlock);
+            call->argValues.push_back(drawValue);
+        }
+    } else if (g_FunctionManage.IsVariadic(name)) {
+        call->argValues.push_back(nullptr);
+        payloads.push_back(nullptr);
+    }
+
+    void* out = PayloadOf(call->result);
+    if (call->handler != nullptr)
+        g_FunctionManage.CallHandler(this, bar, call->handler, &payloads, out, call);
+    return call->result;
+}
+
+void CMyParserBase::CopyResult(CValue* destination, CValue* source)
+{
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    switch (source->m_nType) {
+    case VALUE_NUMBER: {
+        if (source->m_pSeries == nullptr || destination->m_pSeries == nullptr ||
+            source->m_pSeries == destination->m_pSeries || m_pHelper == nullptr)
+            return;
+        const int count = m_pHelper->GetBarCount();
+        if (count > 0)
+            std::memmove(destination->m_pSeries, source->m_pSeries, sizeof(double) * static_cast<size_t>(count));
+        break;
+    }
+    case VALUE_STRING:
+        if (source->m_pString != nullptr && destination->m_pString != nullptr &&
+            source->m_pString != destination->m_pString)
+            *destination->m_pString = *source->m_pString;
+        break;
+    case VALUE_STRINGLIST:
+        // Assigning a list to itself must not empty it first.
+        if (source->m_pStringList != nullptr && destination->m_pStringList != nullptr &&
+            source->m_pStringList != destination->m_pStringList)
+            *destination->m_pStringList = *source->m_pStringList;
+        break;
+    default:
+        break;
+    }
+}
