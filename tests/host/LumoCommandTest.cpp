@@ -146,6 +146,26 @@ TEST(LumoCommand, NamesCrossTheEdgeAsUtf8) {
   EXPECT_EQ(Split(r.lines[0])[3], "(unnamed 1)");
 }
 
+TEST(LumoCommand, AFormulaFileInGbkIsPassedThrough) {
+  const std::string path = TempPath("gbk.txt");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "均线:MA(C,5);";  // this file is compiled to GBK bytes: the terminal's own encoding
+  }
+  const Result r = Lumo(SampleRun({"--formula-file", path, "--last", "1"}));
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines[0], "date,time," + U8(u8"均线"));
+}
+
+TEST(LumoCommand, AnUnknownStoredFormulaIsReported) {
+  const std::string db = TempPath("store.dat");
+  const Result r = Lumo(SampleRun({"--name", "NOSUCH", "--type", "0", "--db", db}));
+  std::remove(db.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(U8(u8"公式不存在!")), std::string::npos) << r.err;
+}
+
 TEST(LumoCommand, VolumeUnitFollowsTheSecurityType) {
   const Result raw = Lumo(SampleRun({"--formula", "V1:VOL;V2:VOL2;", "--last", "1", "--decimals", "0"}));
   ASSERT_EQ(raw.status, 0) << raw.err;
