@@ -100,8 +100,11 @@ TEST(EngineInspection, OutputInfoListsTheLinesWithTheirDecorations) {
   SourceFormula f("A:C; B:O,COLORRED,LINETHICK2; C;");
   OUTPUT_INFO_LIST* list = FORMULA_CORE_GetOutputInfo(&f.formula);
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->last - list->first, 3);
-  EXPECT_GE(list->end, list->last);
+  OUTPUT_INFO** first = list->first;
+  OUTPUT_INFO** last = list->last;
+  OUTPUT_INFO** end = list->end;
+  ASSERT_EQ(last - first, 3);
+  EXPECT_GE(end, last);
   const OUTPUT_INFO a = *list->first[0];
   const OUTPUT_INFO b = *list->first[1];
   const OUTPUT_INFO c = *list->first[2];
@@ -162,14 +165,18 @@ TEST(EngineInspection, CalcMinLen) {
   EXPECT_EQ(FORMULA_CORE_GetCalcMinLen(&bad.formula, 9), 0);
 }
 
-TEST(EngineInspection, FunctionTableIsTheSortedBuiltInTable) {
+TEST(EngineInspection, FunctionTableIsTheRegistrysTable) {
   const FUNCTION_INFO* table = FORMULA_CORE_GetFunctionInfo();
   ASSERT_NE(table, nullptr);
-  for (int i = 1; i < 254; ++i)
-    EXPECT_LT(std::strcmp(table[i - 1].name, table[i].name), 0) << table[i].name;
-  bool hasMa = false;
-  for (int i = 0; i < 254; ++i) hasMa = hasMa || std::strcmp(table[i].name, "MA") == 0;
-  EXPECT_TRUE(hasMa);
+  EXPECT_EQ(table, g_FunctionManage.GetFunctionTable());
+  // Every built-in the registry finds is one of the 254 records.
+  for (const char* name : {"MA", "EMA", "DRAWTEXT", "ZIG"}) {
+    FUNCTION_INFO info;
+    ASSERT_TRUE(g_FunctionManage.FindFunction(name, &info)) << name;
+    bool inTable = false;
+    for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) inTable = inTable || std::strcmp(table[i].name, name) == 0;
+    EXPECT_TRUE(inTable) << name;
+  }
 }
 
 }  // namespace

@@ -327,3 +327,57 @@ TEST(EngineRun, NullValueTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineRunDrawing, BothWalksHandOutTheDrawingBlock) {
+  const std::vector<KLINE_ITEM> bars = RisingBars(6);
+  EnginePtr core = EngineOn(bars);
+  char err[1024] = "";
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core.get(), "STICKLINE(C>O,O,C,2,0),COLORRED;", nullptr, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  const CMyParserBase& ctx = core->Context();
+  ASSERT_EQ(ctx.m_vecDrawOutput.size(), 1u);
+  void* block = ctx.m_vecDrawOutput[0];
+  ASSERT_NE(block, nullptr);
+
+  const std::vector<Output> lines = Walk(core.get(), cursor);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].name, nullptr);
+  EXPECT_EQ(lines[0].data, block);
+  EXPECT_EQ(lines[0].color, 0x0000FF);
+  EXPECT_EQ(lines[0].barTimes, ctx.m_vecKLineTime.data());
+
+  OUTPUT_CURSOR* again = FORMULA_CORE_ExecSrcCode(core.get(), "", nullptr, err);
+  EXPECT_EQ(again, nullptr);  // an empty source does not compile
+  OUTPUT_CURSOR oldCursor{0, 0};
+  const std::vector<Output> old = Walk(core.get(), &oldCursor, true);
+  ASSERT_EQ(old.size(), 2u);
+  EXPECT_EQ(old[0].name, nullptr);
+  EXPECT_EQ(old[0].data, block);
+  EXPECT_EQ(old[0].color, 0x0000FF);
+  ASSERT_NE(old[1].name, nullptr);  // the same line once more, by its (empty) name
+  EXPECT_STREQ(old[1].name, "");
+  EXPECT_NE(old[1].data, block);
+}
+
+TEST(EngineRunDrawing, OldWalkGivesDefaultStyleToBlocksWithoutALine) {
+  const std::vector<KLINE_ITEM> bars = RisingBars(6);
+  EnginePtr core = EngineOn(bars);
+  char err[1024] = "";
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(
+      core.get(), "X:=STICKLINE(C>O,O,C,2,0); Y:=STICKLINE(C<O,O,C,2,0); A:C,COLORRED,LINETHICK2;", nullptr, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  ASSERT_EQ(core->Context().m_vecDrawOutput.size(), 2u);
+  const std::vector<Output> old = Walk(core.get(), cursor, true);
+  ASSERT_EQ(old.size(), 3u);
+  EXPECT_EQ(old[0].color, 0x0000FF);  // from line 0
+  EXPECT_EQ(old[0].thickness, 2);
+  EXPECT_EQ(old[1].name, nullptr);  // block 1 has no line 1: default style
+  EXPECT_EQ(old[1].color, -1);
+  EXPECT_EQ(old[1].thickness, 1);
+  EXPECT_EQ(old[1].lineStyle, 0);
+  EXPECT_STREQ(old[2].name, "A");
+}
+
+}  // namespace
