@@ -26,8 +26,10 @@ class Converter {
 // Converts `in` with `cd`, appending to `out`. An input sequence that cannot be converted
 // is skipped by `skip` bytes and `replacement` is appended in its place; the same happens
 // for an incomplete sequence at the end of the input.
+// With gbkPairs, a rejected lead byte followed by a byte that can trail it (0x40-0xFE
+// except 0x7F) is skipped together with that byte: one unmapped character, one replacement.
 void Convert(iconv_t cd, const char* in, size_t inLen, std::string& out, size_t skip,
-             std::string_view replacement, size_t unitSize) {
+             std::string_view replacement, size_t unitSize, bool gbkPairs = false) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char buf[1024];
   char* src = const_cast<char*>(in);
@@ -44,6 +46,11 @@ void Convert(iconv_t cd, const char* in, size_t inLen, std::string& out, size_t 
     // Keep whole code units of the input.
     step = step - step % unitSize;
     if (step == 0) step = left < unitSize ? left : unitSize;
+    if (gbkPairs && left >= 2) {
+      const unsigned char lead = static_cast<unsigned char>(src[0]);
+      const unsigned char trail = static_cast<unsigned char>(src[1]);
+      if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) step = 2;
+    }
     src += step;
     left -= step;
     out.append(replacement);
@@ -85,9 +92,9 @@ std::u16string GbkToU16(std::string_view gbk) {
   std::string bytes;
   if (!cv.ok() || gbk.empty()) return {};
   static const std::string repl = ReplacementAsUtf16Bytes();
-  // A lead byte with an invalid trail: drop the lead byte only, so an ASCII trail byte
-  // survives.
-  Convert(cv.get(), gbk.data(), gbk.size(), bytes, 1, repl, 1);
+  // A lead byte with a byte that cannot trail it: drop the lead byte only, so the next
+  // character survives. A well-formed pair without a mapping: one replacement.
+  Convert(cv.get(), gbk.data(), gbk.size(), bytes, 1, repl, 1, true);
   return BytesToU16(bytes);
 }
 

@@ -199,7 +199,7 @@ TEST_F(CheckerTest, AcceptRejectTable) {
     parser = fresh;
     std::vector<CExpress*> args = MakeAll(c.args);
     std::string msg;
-    EXPECT_EQ(c.checker(&args, &parser, &msg), c.accepted) << c.label;
+    EXPECT_EQ(+c.checker(&args, &parser, &msg), c.accepted) << c.label;
     EXPECT_EQ(msg, c.message) << c.label;
   }
 }

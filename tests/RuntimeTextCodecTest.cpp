@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"InvalidByte", "a\xFF" "b", "a" + kUtf8Replacement + "b"},
         // A lead byte followed by a byte that cannot trail: the ASCII byte survives.
         InvalidCase{"BadTrail", "\xCA\x20" "c", kUtf8Replacement + " c"},
+        // A well-formed pair without a mapping is one character.
+        InvalidCase{"UnmappedPair", "\xAA\xA1x", kUtf8Replacement + "x"},
         // Valid characters on both sides of invalid ones.
         InvalidCase{"Mixed", kGbkShuZhi + "\xFF\xFF" + kGbkShuZhi,
                     kUtf8ShuZhi + kUtf8Replacement + kUtf8Replacement + kUtf8ShuZhi}),
