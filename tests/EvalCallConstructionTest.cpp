@@ -69,7 +69,8 @@ TEST_F(CallConstruction, BuiltinCallCopiesTheRecord)
     EXPECT_EQ(call->argCount, 2);
     FUNCTION_INFO ma;
     ASSERT_TRUE(g_FunctionManage.FindFunction("MA", &ma));
-    EXPECT_EQ(call->handler, ma.handler);
+    const BuiltinHandler maHandler = ma.handler;
+    EXPECT_EQ(call->handler, maHandler);
     EXPECT_EQ(call->args.size(), 2u);
     EXPECT_EQ(call->drawBlock, nullptr);
     EXPECT_EQ(node->m_pDrawBlock, nullptr);
@@ -136,7 +137,8 @@ TEST_F(CallConstruction, DrawingBlockIsMadeEvenWhenTheCheckFails)
     EXPECT_EQ(ok->m_pDrawBlock, ok->m_pFunction->drawBlock);
     const uint32_t type = ok->m_pFunction->drawBlock->drawType;
     EXPECT_EQ(type, DRAWTYPE_STICKLINE);
-    EXPECT_NE(ok->m_pFunction->drawBlock->series[0], nullptr);
+    const double* firstSeries = ok->m_pFunction->drawBlock->series[0];
+    EXPECT_NE(firstSeries, nullptr);
 
     EXPECT_EQ(Build("DRAWICON", {Text("x"), Number(1), Number(2)}), nullptr);
     EXPECT_EQ(err.rfind("函数'DRAWICON'数据类型错误! [", 0), 0u) << err;

@@ -103,8 +103,10 @@ TEST_F(ReferenceCall, StoredFormulaBecomesAStkindiCall)
     EXPECT_EQ(call->name, "STKINDI");
     FUNCTION_INFO stkindi;
     ASSERT_TRUE(g_FunctionManage.FindFunction("STKINDI", &stkindi));
-    EXPECT_EQ(call->handler, stkindi.handler);
-    EXPECT_EQ(call->argCount, stkindi.argCount);
+    const BuiltinHandler handler = stkindi.handler;
+    const int32_t argCount = stkindi.argCount;
+    EXPECT_EQ(call->handler, handler);
+    EXPECT_EQ(call->argCount, argCount);
     ASSERT_EQ(call->args.size(), 2u);
     EXPECT_EQ(call->args[0]->m_nKind, 2u);
     EXPECT_EQ(*call->args[0]->m_pValue->m_pString, "");  // no security prefix
