@@ -30,27 +30,51 @@ inline bool ReadCount(double v, int& k) {
 
 // The window-sum walk shared by RollingSum and MovingAverage; emit(i, k, sum) receives every
 // bar that gets a sum.
+// Truncated window lengths bar by bar; a bar whose N repeats the previous bar's bit pattern
+// reuses its truncation.
+class CountReader {
+ public:
+  explicit CountReader(const double* n) : n_(n) {}
+  int At(int64_t i) {
+    const double v = n_[i];
+    if (!(v == last_ && haveLast_)) {
+      last_ = v;
+      lastK_ = TruncToInt32(v);
+      haveLast_ = true;
+    }
+    return lastK_;
+  }
+
+ private:
+  const double* n_;
+  double last_ = 0.0;
+  int lastK_ = 0;
+  bool haveLast_ = false;
+};
+
 template <class Emit>
 void RollingSumWalk(const double* x, const double* n, int count, bool cumulative, Emit emit) {
   double prevSum = 0.0;
   int64_t lastBar = -1;
   double prefix = 0.0;      // total of the non-null values x[0..i], added from bar 0
   int64_t lastNull = -1;    // latest bar <= i whose x is null
-  for (int64_t i = 0; i < count; ++i) {
+  CountReader counts(n);
+  int prevK = kBadCount;    // trunc(N[i - 1]); the null value truncates to kBadCount too
+  for (int64_t i = 0; i < count; ++i, prevK = counts.At(i - 1)) {
     const double xi = x[i];
     if (IsNull(xi)) {
       lastNull = i;
       continue;
     }
     prefix = prefix + xi;
-    int k;
-    if (!ReadCount(n[i], k)) continue;
+    const int k = counts.At(i);
+    if (IsNull(n[i]) || k == kBadCount) continue;
     if (i + 1 < k && !cumulative) continue;
     double sum;
     if (k != 0 && i + 1 >= k) {
       if (k < 0) {
         sum = 0.0;
-      } else if (i >= 1 && TruncToInt32(n[i - 1]) == k && i - k >= 0 && lastBar == i - 1) {
+      } else if (i >= 1 && prevK == k && i - k >= 0 && lastBar == i - 1) {
         const double old = x[i - k];
         if (IsNull(old)) continue;
         sum = (prevSum - old) + xi;
@@ -60,7 +84,7 @@ void RollingSumWalk(const double* x, const double* n, int count, bool cumulative
         for (int64_t j = i; j > i - k; --j) sum = sum + x[j];
       }
     } else {
-      if (i >= 1 && TruncToInt32(n[i - 1]) == 0 && lastBar == i - 1) {
+      if (i >= 1 && prevK == 0 && lastBar == i - 1) {
         sum = prevSum + xi;
       } else {
         sum = prefix;

@@ -81,8 +81,8 @@ TEST(BuiltinDispatch, CreateFunctionMakesAnEmptyRegisteredNode) {
   EXPECT_EQ(rec->elemSize, static_cast<int>(sizeof(CFunction)));
   EXPECT_NE(rec->destructor, nullptr);
   EXPECT_TRUE(f->name.empty());
-  EXPECT_EQ(f->argCount, 0);
-  EXPECT_EQ(f->handler, nullptr);
+  EXPECT_EQ(+f->argCount, 0);
+  EXPECT_EQ(+f->handler, nullptr);
   EXPECT_TRUE(f->args.empty());
   EXPECT_TRUE(f->argValues.empty());
   EXPECT_EQ(f->result, nullptr);

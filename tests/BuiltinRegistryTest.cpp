@@ -15,13 +15,13 @@ TEST(BuiltinRegistry, FindFunctionIgnoresAsciiCase) {
     ASSERT_TRUE(g_FunctionManage.FindFunction(name, &info)) << name;
     EXPECT_STREQ(info.name, "CLOSE");
     for (size_t k = 5; k < sizeof(info.name); ++k) EXPECT_EQ(info.name[k], 0);
-    EXPECT_EQ(info.argCount, 0);
-    EXPECT_EQ(info.attr, 15u);
+    EXPECT_EQ(+info.argCount, 0);
+    EXPECT_EQ(+info.attr, 15u);
   }
   FUNCTION_INFO ma;
   ASSERT_TRUE(g_FunctionManage.FindFunction("ma", &ma));
   EXPECT_STREQ(ma.name, "MA");
-  EXPECT_EQ(ma.argCount, 2);
+  EXPECT_EQ(+ma.argCount, 2);
   EXPECT_TRUE(g_FunctionManage.FindFunction("drawtext_fix", nullptr));
   EXPECT_TRUE(g_FunctionManage.FindFunction("ZIG", nullptr));
   EXPECT_TRUE(g_FunctionManage.FindFunction("abs", nullptr));

@@ -73,11 +73,11 @@ TEST(BuiltinTable, NamesAndConstantFields) {
       EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') << r.name;
     }
     for (size_t k = len; k < sizeof(r.name); ++k) EXPECT_EQ(r.name[k], 0) << r.name;
-    EXPECT_EQ(r.attr, 15u) << r.name;
-    EXPECT_EQ(r.reserved, 0) << r.name;
-    EXPECT_NE(r.handler, nullptr) << r.name;
-    EXPECT_GE(r.argCount, 0) << r.name;
-    EXPECT_TRUE(r.maxArgs == 0 || r.maxArgs >= r.argCount) << r.name;
+    EXPECT_EQ(+r.attr, 15u) << r.name;
+    EXPECT_EQ(+r.reserved, 0) << r.name;
+    EXPECT_NE(+r.handler, nullptr) << r.name;
+    EXPECT_GE(+r.argCount, 0) << r.name;
+    EXPECT_TRUE(+r.maxArgs == 0 || +r.maxArgs >= +r.argCount) << r.name;
   }
 }
 
@@ -85,7 +85,7 @@ TEST(BuiltinTable, CategoryCounts) {
   const int expected[19] = {25, 10, 20, 54, 17, 24, 17, 16, 2, 1, 1, 29, 1, 0, 1, 25, 2, 1, 8};
   int counts[19] = {};
   for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) {
-    ASSERT_LT(Table()[i].category, 19u) << Table()[i].name;
+    ASSERT_LT(+Table()[i].category, 19u) << Table()[i].name;
     ++counts[Table()[i].category];
   }
   for (int c = 0; c < 19; ++c) EXPECT_EQ(counts[c], expected[c]) << "category " << c;
@@ -100,9 +100,9 @@ TEST(BuiltinTable, FlagsByRule) {
     uint32_t want = FUNCFLAG_DEFAULT;
     if (blocks.count(n)) want = FUNCFLAG_BLOCK;
     if (n == "VAR2STR" || n == "VARCAT") want = FUNCFLAG_STRINGLIST;
-    EXPECT_EQ(r.flags, want) << n;
-    EXPECT_EQ(r.category == CATEGORY_BLOCK, blocks.count(n) == 1) << n;
-    EXPECT_EQ(r.noDefaultCheck, n == "VARCAT" ? 1 : 0) << n;
+    EXPECT_EQ(+r.flags, want) << n;
+    EXPECT_EQ(+r.category == CATEGORY_BLOCK, blocks.count(n) == 1) << n;
+    EXPECT_EQ(+r.noDefaultCheck, n == "VARCAT" ? 1 : 0) << n;
   }
 }
 
@@ -121,14 +121,14 @@ TEST(BuiltinTable, DrawTypesFollowTheListing) {
     auto it = type.find(r.name);
     if (it != type.end()) {
       ++drawingCount;
-      EXPECT_EQ(r.isDrawing, 1) << r.name;
-      EXPECT_EQ(r.drawType, it->second) << r.name;
-      EXPECT_EQ(r.category, CATEGORY_DRAWING) << r.name;
-      EXPECT_EQ(r.resultType, 0u) << r.name;
+      EXPECT_EQ(+r.isDrawing, 1) << r.name;
+      EXPECT_EQ(+r.drawType, it->second) << r.name;
+      EXPECT_EQ(+r.category, CATEGORY_DRAWING) << r.name;
+      EXPECT_EQ(+r.resultType, 0u) << r.name;
     } else {
-      EXPECT_EQ(r.isDrawing, 0) << r.name;
-      EXPECT_EQ(r.drawType, DRAWTYPE_NONE) << r.name;
-      EXPECT_NE(r.category, CATEGORY_DRAWING) << r.name;
+      EXPECT_EQ(+r.isDrawing, 0) << r.name;
+      EXPECT_EQ(+r.drawType, DRAWTYPE_NONE) << r.name;
+      EXPECT_NE(+r.category, CATEGORY_DRAWING) << r.name;
     }
   }
   EXPECT_EQ(drawingCount, 29);
@@ -145,7 +145,7 @@ TEST(BuiltinTable, ResultTypes) {
     const std::string n = r.name;
     uint32_t want = strings.count(n) ? 1 : 0;
     if (n == "VAR2STR" || n == "VARCAT") want = 2;
-    EXPECT_EQ(r.resultType, want) << n;
+    EXPECT_EQ(+r.resultType, want) << n;
   }
 }
 
@@ -167,11 +167,11 @@ TEST(BuiltinTable, ArgumentCounts) {
       {"BARSSINCE", 1, 0}, {"DRAWNULL", 0, 0}, {"IFN", 3, 0},        {"DYNAINFO", 1, 0}};
   for (const auto& c : counts) {
     const FUNCTION_INFO& r = Rec(c.name);
-    EXPECT_EQ(r.argCount, c.min) << c.name;
-    EXPECT_EQ(r.maxArgs, c.max) << c.name;
+    EXPECT_EQ(+r.argCount, c.min) << c.name;
+    EXPECT_EQ(+r.maxArgs, c.max) << c.name;
   }
   int variadic = 0;
-  for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) variadic += Table()[i].maxArgs > 0;
+  for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) variadic += +Table()[i].maxArgs > 0;
   EXPECT_EQ(variadic, 8);
 }
 
@@ -206,36 +206,36 @@ TEST(BuiltinTable, CheckersAndHelpTexts) {
   for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) {
     const FUNCTION_INFO& r = Table()[i];
     auto c = checkers.find(r.name);
-    EXPECT_EQ(r.checker, c == checkers.end() ? nullptr : c->second) << r.name;
+    EXPECT_EQ(+r.checker, c == checkers.end() ? nullptr : c->second) << r.name;
     auto h = help.find(r.name);
     if (h == help.end()) {
-      EXPECT_EQ(r.help, nullptr) << r.name;
+      EXPECT_EQ(+r.help, nullptr) << r.name;
     } else {
       ++helpCount;
-      ASSERT_NE(r.help, nullptr) << r.name;
-      EXPECT_EQ(std::string(r.help), h->second) << r.name;
+      ASSERT_NE(+r.help, nullptr) << r.name;
+      EXPECT_EQ(std::string(+r.help), h->second) << r.name;
     }
   }
   EXPECT_EQ(helpCount, 13);
   // GBK bytes, not UTF-8: "品" is C6 B7 in GBK.
-  EXPECT_EQ(std::string(Rec("CODE").help).substr(0, 2), "\xC6\xB7");
+  EXPECT_EQ(std::string(+Rec("CODE").help).substr(0, 2), "\xC6\xB7");
 }
 
 TEST(BuiltinTable, SharedAndOwnHandlers) {
   const std::pair<const char*, const char*> shared[] = {
       {"MARKET", "MARKETLABEL"}, {"IF", "IFC"},       {"IF", "IFF"},       {"PWINNER", "PWINNERB"},
       {"STDDEV", "STDP"},        {"BETA2", "BETAEX"}, {"SUMBAR", "SUMBARS"}};
-  for (const auto& [a, b] : shared) EXPECT_EQ(Rec(a).handler, Rec(b).handler) << a << " " << b;
-  EXPECT_EQ(Rec("MOD").handler, &Builtin_MOD);
-  EXPECT_EQ(Rec("NOT").handler, &Builtin_NOT);
-  EXPECT_EQ(Rec("HIGH").handler, &HighSeries);
-  EXPECT_EQ(Rec("H").handler, &Builtin_H);
-  EXPECT_EQ(Rec("RANGE").handler, &Builtin_RANGE);
-  EXPECT_EQ(Rec("BETWEEN").handler, &Builtin_BETWEEN);
-  EXPECT_EQ(Rec("RANGE").category, CATEGORY_SERIES);
+  for (const auto& [a, b] : shared) EXPECT_EQ(+Rec(a).handler, +Rec(b).handler) << a << " " << b;
+  EXPECT_EQ(+Rec("MOD").handler, &Builtin_MOD);
+  EXPECT_EQ(+Rec("NOT").handler, &Builtin_NOT);
+  EXPECT_EQ(+Rec("HIGH").handler, &HighSeries);
+  EXPECT_EQ(+Rec("H").handler, &Builtin_H);
+  EXPECT_EQ(+Rec("RANGE").handler, &Builtin_RANGE);
+  EXPECT_EQ(+Rec("BETWEEN").handler, &Builtin_BETWEEN);
+  EXPECT_EQ(+Rec("RANGE").category, CATEGORY_SERIES);
   // Apart from the listed sharing, every name has its own handler.
   std::map<BuiltinHandler, int> uses;
-  for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) ++uses[Table()[i].handler];
+  for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) ++uses[+Table()[i].handler];
   EXPECT_EQ(uses.size(), 254u - 1 /*BARSSINCE*/ - 7);
 }
 

@@ -43,7 +43,7 @@ TEST(DrawOutput, CreatesTheSeriesOfEachDrawType) {
     helper.SetBarCount(bars);
     FORMULA_FUNCTION_OUTPUT* block = CreateDrawOutput(&helper, c.type);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->drawType, c.type);
+    EXPECT_EQ(+block->drawType, c.type);
     EXPECT_EQ(DrawOutputSeriesCount(c.type), c.series) << c.type;
     const auto* bytes = reinterpret_cast<const unsigned char*>(block);
     for (int k = 0; k < c.series; ++k) {
@@ -59,7 +59,7 @@ TEST(DrawOutput, CreatesTheSeriesOfEachDrawType) {
     for (size_t i = from; i < sizeof(FORMULA_FUNCTION_OUTPUT); ++i)
       ASSERT_EQ(bytes[i], 0) << "type " << c.type << " byte " << i;
     // Series are distinct arrays.
-    for (int k = 1; k < c.series; ++k) EXPECT_NE(block->series[k], block->series[k - 1]);
+    for (int k = 1; k < c.series; ++k) EXPECT_NE(+block->series[k], +block->series[k - 1]);
     // The block itself is registered as one element with a (do-nothing) destructor.
     const auto* rec = helper.Registry().Find(block);
     ASSERT_NE(rec, nullptr);
@@ -86,10 +86,10 @@ TEST(DrawOutput, TowerRecordsAreZeroFilled) {
 TEST(DrawOutput, NoBarsAndUnknownTypes) {
   CVQHelper helper;  // bar count 0
   FORMULA_FUNCTION_OUTPUT* block = CreateDrawOutput(&helper, DRAWTYPE_STICKLINE);
-  for (int k = 0; k < 4; ++k) EXPECT_NE(block->series[k], nullptr);
+  for (int k = 0; k < 4; ++k) EXPECT_NE(+block->series[k], nullptr);
   FORMULA_FUNCTION_OUTPUT* bare = CreateDrawOutput(&helper, DRAWTYPE_NONE);
-  EXPECT_EQ(bare->drawType, DRAWTYPE_NONE);
-  EXPECT_EQ(bare->series[0], nullptr);
+  EXPECT_EQ(+bare->drawType, DRAWTYPE_NONE);
+  EXPECT_EQ(+bare->series[0], nullptr);
   helper.Clear();
   EXPECT_TRUE(helper.Registry().Empty());
   EXPECT_THROW(CreateDrawOutput(nullptr, 0), std::invalid_argument);

@@ -69,7 +69,8 @@ TEST_F(CallConstruction, BuiltinCallCopiesTheRecord)
     EXPECT_EQ(call->argCount, 2);
     FUNCTION_INFO ma;
     ASSERT_TRUE(g_FunctionManage.FindFunction("MA", &ma));
-    EXPECT_EQ(call->handler, ma.handler);
+    const BuiltinHandler maHandler = ma.handler;
+    EXPECT_EQ(call->handler, maHandler);
     EXPECT_EQ(call->args.size(), 2u);
     EXPECT_EQ(call->drawBlock, nullptr);
     EXPECT_EQ(node->m_pDrawBlock, nullptr);
@@ -136,7 +137,8 @@ TEST_F(CallConstruction, DrawingBlockIsMadeEvenWhenTheCheckFails)
     EXPECT_EQ(ok->m_pDrawBlock, ok->m_pFunction->drawBlock);
     const uint32_t type = ok->m_pFunction->drawBlock->drawType;
     EXPECT_EQ(type, DRAWTYPE_STICKLINE);
-    EXPECT_NE(ok->m_pFunction->drawBlock->series[0], nullptr);
+    const double* firstSeries = ok->m_pFunction->drawBlock->series[0];
+    EXPECT_NE(firstSeries, nullptr);
 
     EXPECT_EQ(Build("DRAWICON", {Text("x"), Number(1), Number(2)}), nullptr);
     EXPECT_EQ(err.rfind("函数'DRAWICON'数据类型错误! [", 0), 0u) << err;
@@ -206,6 +208,15 @@ TEST_F(CallConstruction, LongNamesGiveBoundedMessages)
     const std::string name300(300, 'Q');
     EXPECT_EQ(Build(name300.c_str(), {Number(1)}), nullptr);
     EXPECT_EQ(err, "引用的技术指标或函数'" + name300 + "'不存在");
+
+    // A checker message about a 300-byte variable is cut, then wrapped whole.
+    const std::string variable300(300, 'V');
+    parser.AddVar(variable300.c_str(), "text");
+    EXPECT_EQ(Build("MA", {Variable(variable300.c_str()), Number(5)}), nullptr);
+    const std::string head = "函数'MA'数据类型错误! [第1个参数, 变量V";
+    ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+    ASSERT_EQ(err.back(), ']');
+    EXPECT_LE(err.size() - std::strlen("函数'MA'数据类型错误! []"), 99u);
 
     // A name far beyond the message buffer is cut at a character boundary.
     std::string huge = "a";  // puts the cut point inside a double-byte character
