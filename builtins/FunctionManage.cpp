@@ -94,43 +94,44 @@ bool CFunctionManage::FindFunction(const char* name, FUNCTION_INFO* out) const {
   return true;
 }
 
+// The getters run the binary search again on every call; nothing is cached.
 bool CFunctionManage::IsVariadic(const char* name) const {
-  FUNCTION_INFO info;
-  return FindFunction(name, &info) && info.maxArgs > 0;
+  const FUNCTION_INFO* rec = Lookup(name);
+  return rec != nullptr && rec->maxArgs > 0;
 }
 
 bool CFunctionManage::IsDrawFunction(const char* name, uint32_t* drawType) const {
-  FUNCTION_INFO info;
-  if (!FindFunction(name, &info)) return false;
-  if (drawType != nullptr) *drawType = info.drawType;
-  return info.isDrawing != 0;
+  const FUNCTION_INFO* rec = Lookup(name);
+  if (rec == nullptr) return false;
+  if (drawType != nullptr) *drawType = rec->drawType;
+  return rec->isDrawing != 0;
 }
 
 bool CFunctionManage::IsVariadicDrawFunction(const char* name, uint32_t* drawType) const {
-  FUNCTION_INFO info;
-  if (!FindFunction(name, &info)) return false;
-  if (drawType != nullptr) *drawType = info.drawType;
-  return info.isDrawing != 0 && info.maxArgs >= 1;
+  const FUNCTION_INFO* rec = Lookup(name);
+  if (rec == nullptr) return false;
+  if (drawType != nullptr) *drawType = rec->drawType;
+  return rec->isDrawing != 0 && rec->maxArgs >= 1;
 }
 
 uint32_t CFunctionManage::GetCategory(const char* name) const {
-  FUNCTION_INFO info;
-  return FindFunction(name, &info) ? info.category : CATEGORY_UNKNOWN;
+  const FUNCTION_INFO* rec = Lookup(name);
+  return rec != nullptr ? rec->category : CATEGORY_UNKNOWN;
 }
 
 bool CFunctionManage::IsNoDefaultCheck(const char* name) const {
-  FUNCTION_INFO info;
-  return FindFunction(name, &info) && info.noDefaultCheck != 0;
+  const FUNCTION_INFO* rec = Lookup(name);
+  return rec != nullptr && rec->noDefaultCheck != 0;
 }
 
 bool CFunctionManage::IsBlockFunction(const char* name) const {
-  FUNCTION_INFO info;
-  return FindFunction(name, &info) && (info.flags & FUNCFLAG_BLOCK) != 0;
+  const FUNCTION_INFO* rec = Lookup(name);
+  return rec != nullptr && (rec->flags & FUNCFLAG_BLOCK) != 0;
 }
 
 bool CFunctionManage::IsFlagBit11(const char* name) const {
-  FUNCTION_INFO info;
-  return FindFunction(name, &info) && (info.flags & FUNCFLAG_BIT11) != 0;
+  const FUNCTION_INFO* rec = Lookup(name);
+  return rec != nullptr && (rec->flags & FUNCFLAG_BIT11) != 0;
 }
 
 FUNCTION_INFO* CFunctionManage::GetFunctionTable() const { return g_FunctionTable; }

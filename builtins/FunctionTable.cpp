@@ -155,6 +155,7 @@ constinit FUNCTION_INFO g_FunctionTable[MAX_FUNCTION_COUNT] = {
     Row("BARSLASTCOUNT",   1,  0,  Builtin_BARSLASTCOUNT,   N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("BARSNEXT",        1,  0,  Builtin_BARSNEXT,        N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("BARSSINCE",       1,  0,  Builtin_BARSSINCE,       N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
+    // BARSSINCE is stored twice; the two records are identical and adjacent after the sort.
     Row("BARSSINCE",       1,  0,  Builtin_BARSSINCE,       N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("BARSSINCEN",      2,  0,  Builtin_BARSSINCEN,      N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("BARPOS",          0,  0,  Builtin_BARPOS,          N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
@@ -186,6 +187,7 @@ constinit FUNCTION_INFO g_FunctionTable[MAX_FUNCTION_COUNT] = {
     Row("TFILTER",         3,  0,  Builtin_TFILTER,         N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("TTFILTER",        5,  0,  Builtin_TTFILTER,        N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
     Row("TR",              0,  0,  Builtin_TR,              N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
+    // RANGE: X strictly between A and B; same body as BETWEEN, listed with the series built-ins.
     Row("RANGE",           3,  0,  Builtin_RANGE,           N,  C_SERIES,      F_STD, NODRAW,                   0, nullptr,                  nullptr),
 
     // ---- 4 logic

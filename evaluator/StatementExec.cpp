@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "FunctionInfo.h"
+#include "builtins/DrawOutput.h"
 #include "evaluator/RegisteredObjects.h"
 
 namespace {
@@ -138,7 +139,14 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
     }
 
     const char* name = call->name.c_str();
-    if (g_FunctionManage.IsDrawFunction(name, nullptr)) {
+    uint32_t drawType = DRAWTYPE_NONE;
+    if (g_FunctionManage.IsDrawFunction(name, &drawType)) {
+        if (call->drawBlock == nullptr) {
+            // A drawing call always hands its handler a block: one built outside call
+            // construction gets its block here, recorded like the others.
+            call->drawBlock = CreateDrawOutput(m_pHelper, drawType);
+            m_vecDrawOutput.push_back(call->drawBlock);
+        }
         CValue* drawValue = CreateDrawValue(call->drawBlock, m_pHelper);
         if (g_FunctionManage.IsVariadicDrawFunction(name, nullptr)) {
             size_t at = call->argCount > 0 ? static_cast<size_t>(call->argCount) : 0;

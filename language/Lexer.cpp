@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Parser.h"
 #include "VQHelper.h"
 #include "language/ScannerGlue.h"
 #include "runtime/CompileLock.h"
@@ -124,7 +125,10 @@ int CMyLexer::yylex() {
 }
 
 void CMyLexer::PublishToParser() {
-    // The linked parser copies the value and the position when it pulls the token.
+    if (m_pParser) {
+        m_pParser->yylval = m_value;
+        m_pParser->yylloc = m_location;
+    }
 }
 
 void CMyLexer::FindToken() {

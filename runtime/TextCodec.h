@@ -19,7 +19,8 @@ int WideToUtf8(const std::u16string& wide, std::string& utf8);
 // GBK to UTF-8 through UTF-16.
 void GbkToUtf8(const std::string& gbk, std::string& utf8);
 
-// Returning forms.
+// Returning forms. Unlike the forms above, which stop at the first zero character (their
+// callers hand the result on as zero-terminated text), these keep embedded zeros.
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 std::u16string Utf8ToWide(std::string_view utf8);

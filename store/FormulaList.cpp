@@ -16,6 +16,7 @@
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
 #include "store/StoreVersion.h"
+#include "store/StoredFormulaFinder.h"
 
 CFormulaList* g_pFormulaList = nullptr;
 
@@ -233,3 +234,8 @@ void FORMULA_DB_ReleaseFormulaList(CFormulaList* list) {
   }
   DestroyFormulaList(list);
 }
+
+namespace {
+// The compiler's references reach the list from the moment the library is loaded.
+const bool g_finderInstalled = (InstallStoredFormulaFinder(), true);
+}  // namespace

@@ -261,3 +261,31 @@ TEST_F(CheckerTest, LongNamesAreCutAtACharacterBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The checker's message as call construction wraps it.
+TEST_F(CheckerTest, CallConstructionWrapsTheCheckerMessage) {
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"MA", {{CALL, "NAME"}, {NUM}}, "函数'MA'数据类型错误! [第1个参数, 函数NAME返回不是数值类型]"},
+      {"ref", {{NUM}, {TEXT}}, "函数'ref'数据类型错误! [第2个参数不是数值类型]"},
+      {"STRLEFT", {{NUM}, {NUM}}, "函数'STRLEFT'数据类型错误! [第1个参数不是字符串类型]"},
+      {"VARCAT", {{NUM}, {TEXT}, {LIST}}, ""},  // no checker runs
+      {"LOGGER", {{TEXT}, {LIST}}, ""},
+      {"MA", {{CALL, "CLOSE"}, {NUM}}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<CExpress*> args = MakeAll(c.args);
+    std::string err;
+    CExpress* node = parser.CreateFunc_NoQuote_Express(c.name, &args, err);
+    EXPECT_EQ(err, c.err) << c.name;
+    EXPECT_EQ(node == nullptr, *c.err != 0) << c.name;
+  }
+}
+
+}  // namespace

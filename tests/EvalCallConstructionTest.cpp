@@ -209,6 +209,15 @@ TEST_F(CallConstruction, LongNamesGiveBoundedMessages)
     EXPECT_EQ(Build(name300.c_str(), {Number(1)}), nullptr);
     EXPECT_EQ(err, "引用的技术指标或函数'" + name300 + "'不存在");
 
+    // A checker message about a 300-byte variable is cut, then wrapped whole.
+    const std::string variable300(300, 'V');
+    parser.AddVar(variable300.c_str(), "text");
+    EXPECT_EQ(Build("MA", {Variable(variable300.c_str()), Number(5)}), nullptr);
+    const std::string head = "函数'MA'数据类型错误! [第1个参数, 变量V";
+    ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+    ASSERT_EQ(err.back(), ']');
+    EXPECT_LE(err.size() - std::strlen("函数'MA'数据类型错误! []"), 99u);
+
     // A name far beyond the message buffer is cut at a character boundary.
     std::string huge = "a";  // puts the cut point inside a double-byte character
     while (huge.size() < 5000)

@@ -1,4 +1,5 @@
 // Splitting reference texts and building the STKINDI call of a reference.
+#include <random>
 #include <string>
 
 #include "EvalFixture.h"
@@ -144,6 +145,37 @@ TEST_F(ReferenceCall, Refusals)
     parser.m_strFormulaName = "KDJ";
     EXPECT_EQ(Build("Kdj.K"), nullptr);
     EXPECT_EQ(err, "技术指标'Kdj'内不能再次自引用.引用的指标和本指标重名.");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts made of the reference markers, letters and double-byte characters, cut anywhere:
+// every split stays inside the text and every reference either compiles or is refused
+// with a message.
+TEST_F(ReferenceCall, HostileTextsNeverBreakTheSplit)
+{
+    const char* pieces[] = {"$", "#", "##", ".", "\"", "SH", "sz", "600000", "KDJ", "MA", "CLOSE",
+                            "指", "\x81", "WEEK", ""};
+    std::mt19937 random(20240101);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(random() % 7);
+        for (int k = 0; k < n; ++k)
+            text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        int market = 5;
+        std::string code, formula, output, prefix, rest;
+        KLINEPERIOD period = PERIOD_DAY;
+        parser.ParseRefString(text.c_str(), market, code, formula, output, period, false, prefix, rest);
+        ASSERT_LE(code.size() + formula.size() + output.size(), text.size()) << text;
+        ASSERT_LE(rest.size(), text.size()) << text;
+        ASSERT_TRUE(market == 0 || market == 1 || market == 5) << text;
+        const int p = static_cast<int>(period);
+        ASSERT_TRUE(p >= -1 && p <= 16) << text;
+        CExpress* node = Build(text.c_str());
+        ASSERT_TRUE((node != nullptr) == err.empty()) << text << " / " << err;
+    }
 }
 
 }  // namespace

@@ -262,6 +262,19 @@ TEST_F(StatementExec, VariadicDrawingCallPlacesItsBlockAfterTheMinimum)
     EXPECT_EQ(g_seen.argValues[7], nullptr);
 }
 
+TEST_F(StatementExec, DrawingCallWithoutBlockGetsOne)
+{
+    CExpress* node = Call("STICKLINE", &Spy, {Number(1), Number(2), Number(3), Number(4), Number(5)},
+                          VALUE_NUMBER, 5);
+    parser.CalcExpress(0, node);
+    ASSERT_EQ(g_seen.payloads.size(), 6u);
+    ASSERT_NE(g_seen.payloads[5], nullptr);
+    EXPECT_EQ(g_seen.payloads[5], node->m_pFunction->drawBlock);
+    ASSERT_EQ(parser.m_vecDrawOutput.size(), 1u);
+    const uint32_t type = parser.m_vecDrawOutput[0]->drawType;
+    EXPECT_EQ(type, DRAWTYPE_STICKLINE);
+}
+
 TEST_F(StatementExec, VariadicCallEndsWithANull)
 {
     CExpress* node = Call("STRCAT", &Spy, {Text("a"), Text("b"), Text("c")}, VALUE_STRING, 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/CaseFold.h"
@@ -58,6 +59,39 @@ TEST(RuntimeCaseFold, CompareNoCaseTable) {
     EXPECT_EQ(GbkEqualNoCase(c.a, c.b), c.sign == 0);
     int back = GbkCompareNoCase(c.b, c.a);
     EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On random byte strings the comparison agrees with comparing the upper-cased texts
+// byte-wise (unsigned), and upper-casing keeps every byte that is not an ASCII letter
+// outside a double-byte character.
+TEST(RuntimeCaseFold, RandomTextsAgreeWithFoldedComparison) {
+  uint32_t s = 12345;
+  auto next = [&s] {
+    s = s * 1103515245u + 12345u;
+    return s >> 16;
+  };
+  const char alphabet[] = {'a', 'A', 'z', 'Z', '0', '\x81', '\x82', '\xFE', '\xFF', '\x80', 'q', 'Q'};
+  for (int round = 0; round < 5000; ++round) {
+    std::string a, b;
+    size_t na = next() % 6, nb = next() % 6;
+    for (size_t i = 0; i < na; ++i) a += alphabet[next() % sizeof alphabet];
+    // b is often a case variant of a, so equal folds are common.
+    if (next() % 2) {
+      b = a;
+      for (char& c : b)
+        if (next() % 2) c = (c >= 'a' && c <= 'z') ? char(c - 32) : (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    } else {
+      for (size_t i = 0; i < nb; ++i) b += alphabet[next() % sizeof alphabet];
+    }
+    int direct = GbkCompareNoCase(a, b);
+    int oracle = GbkToUpper(a).compare(GbkToUpper(b));
+    ASSERT_EQ((direct > 0) - (direct < 0), (oracle > 0) - (oracle < 0)) << round;
+    ASSERT_EQ(GbkToUpper(a).size(), a.size());
   }
 }
 

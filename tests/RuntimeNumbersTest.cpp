@@ -3,9 +3,11 @@
 #include <cfloat>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
+#include "runtime/BoundedFormat.h"
 #include "runtime/Numbers.h"
 
 namespace {
@@ -50,6 +52,15 @@ TEST(RuntimeNumbers, FormatAndParseIgnoreTheLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old != nullptr ? old : "C";
   bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  if (switched) {
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%.2f", 3.14159);
+    EXPECT_STREQ(plain, "3,14");  // the C library itself now writes a comma
+    char bounded[16];
+    FormatBounded(bounded, sizeof bounded, "%.2f", 3.14159);
+    EXPECT_STREQ(bounded, "3.14");
+    EXPECT_EQ(FormatString("%.1f", 0.25), "0.2");
+  }
   EXPECT_EQ(FormatFixed(3.14159, 2), "3.14");
   EXPECT_EQ(FormatFixed(-0.5, 0), "-0");
   EXPECT_EQ(FormatFixed(2.5, 3), "2.500");

@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/TextCodec.h"
 
@@ -113,6 +115,29 @@ TEST(RuntimeTextCodec, LongTextCrossesConversionBuffers) {
   ASSERT_EQ(utf8.size(), 3000 * kUtf8ShuZhi.size() + 3);
   EXPECT_EQ(utf8.substr(utf8.size() - 3), kUtf8Replacement);
   EXPECT_EQ(Utf8ToGbk(utf8.substr(0, utf8.size() - 3)), gbk.substr(0, gbk.size() - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Every thread has converters of its own: concurrent conversions never mix their state.
+TEST(RuntimeTextCodec, ConcurrentConversionsStayIndependent) {
+  std::vector<std::thread> threads;
+  std::vector<int> bad(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &bad] {
+      for (int i = 0; i < 2000; ++i) {
+        // Threads 0 and 2 leave an incomplete sequence at the end, 1 and 3 do not.
+        std::string gbk = kGbkShuZhi + std::to_string(i) + ((t % 2) ? "" : "\xCA");
+        std::string want = kUtf8ShuZhi + std::to_string(i) + ((t % 2) ? "" : kUtf8Replacement);
+        if (GbkToUtf8(std::string_view(gbk)) != want) ++bad[t];
+        if (Utf8ToGbk(kUtf8ShuZhi + std::to_string(i)) != kGbkShuZhi + std::to_string(i)) ++bad[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(bad[t], 0) << t;
 }
 
 }  // namespace
