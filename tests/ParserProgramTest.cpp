@@ -183,7 +183,8 @@ TEST_F(ParserProgram, OperatorCalls) {
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->name, "OP_SUB");
     EXPECT_EQ(sub->handler, &Builtin_OP_SUB);
-    EXPECT_EQ(sub->info.resultType, 0u);
+    const uint32_t resultType = sub->info.resultType;  // packed field: read by value
+    EXPECT_EQ(resultType, 0u);
     ASSERT_EQ(sub->args.size(), 2u);
     EXPECT_EQ(sub->args[0]->m_pFunction->name, "OP_MOD");
     EXPECT_EQ(sub->args[0]->m_pFunction->handler, &Builtin_MOD);
