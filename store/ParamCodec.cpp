@@ -31,9 +31,9 @@ void Para2Str(int count, const FORMULA_PARA* params, std::string* out) {
       out->push_back(',');
       out->append(FormatFixed(v, 2));
     }
-    for (double v : p.value) {
+    for (int k = 0; k < 20; ++k) {
       out->push_back(',');
-      out->append(FormatFixed(v, 2));
+      out->append(FormatFixed(p.value[k], 2));
     }
     if (i != count - 1) out->push_back(';');
   }

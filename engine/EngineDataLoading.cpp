@@ -1,0 +1,96 @@
+#include "engine/EngineDataLoading.h"
+
+#include <cstring>
+
+#include "FormulaCore.h"
+#include "engine/CapitalLookup.h"
+
+const char* MainIndexCode(int market) { return market == 1 ? "000001" : "399001"; }
+
+void AppendBarTimes(CMyParserBase& ctx) {
+  ctx.m_vecKLineTime.reserve(ctx.m_vecKLineTime.size() + ctx.m_vecKLine.size());
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) ctx.m_vecKLineTime.push_back(bar.time);
+}
+
+void AppendZeroCapital(CMyParserBase& ctx) {
+  ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
+    const KLINE_TIME t = bar.time;
+    CAPITAL_ITEM c;
+    std::memset(&c, 0, sizeof(c));
+    c.year = t.year;
+    c.month = t.month;
+    c.day = t.day;
+    ctx.m_vecCapital.push_back(c);
+  }
+}
+
+void LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
+  HeldHostBuffer held(host, REQ_CAPITAL);
+  void* data = host.Ask(REQ_CAPITAL, 0);
+  held.Hold(data, data != nullptr);
+  if (data == nullptr) {
+    AppendZeroCapital(ctx);
+    return;
+  }
+  const auto* records = static_cast<const CAPITAL_ITEM*>(data);
+  const int count = host.Count();
+  ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
+    const KLINE_TIME t = bar.time;
+    CAPITAL_ITEM c;
+    FindCapitalByDateLinear(records, count, t.year, t.month, t.day, &c);
+    ctx.m_vecCapital.push_back(c);
+  }
+  held.Release();
+}
+
+void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover) {
+  HeldHostBuffer held(host, REQ_CAPITAL);
+  void* data = host.Ask(REQ_CAPITAL, 0);
+  held.Hold(data, data != nullptr);
+  const int count = host.Count();
+  if (data == nullptr || count <= 0) {
+    AppendZeroCapital(ctx);
+    return;  // a non-null buffer is handed back all the same
+  }
+  auto* records = static_cast<CAPITAL_ITEM*>(data);
+  SortCapitalNewestFirst(records, count);
+  ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  size_t i = 0;
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
+    const KLINE_TIME t = bar.time;
+    CAPITAL_ITEM c;
+    FindCapitalByDate(records, count, t.year, t.month, t.day, &c);
+    ctx.m_vecCapital.push_back(c);
+    if (turnover != nullptr) {
+      const double shares = c.floatShares;
+      const double volume = bar.volume;
+      turnover[i] = VQHELPER::CVQHelper::IsZero(shares) || VQHELPER::CVQHelper::IsNullValue(shares)
+                        ? 0.0
+                        : volume / shares;
+    }
+    ++i;
+  }
+  held.Release();
+}
+
+void LoadFinance(CMyParserBase& ctx, HostRequest& host) {
+  void* data = host.Ask(REQ_FINANCE, 0);
+  if (data == nullptr) {
+    std::memset(&ctx.m_finance, 0, sizeof(ctx.m_finance));
+    return;
+  }
+  std::memcpy(&ctx.m_finance, data, sizeof(ctx.m_finance));
+  host.Release(data, REQ_FINANCE);
+}
+
+void LoadQuote(CMyParserBase& ctx, HostRequest& host) {
+  void* data = host.Ask(REQ_QUOTE, 0);
+  if (data == nullptr) {
+    std::memset(&ctx.m_quote, 0, sizeof(ctx.m_quote));
+    return;
+  }
+  std::memcpy(&ctx.m_quote, data, sizeof(ctx.m_quote));
+  host.Release(data, REQ_QUOTE);
+}

@@ -1,0 +1,71 @@
+#include "engine/FormulaCoreHandle.h"
+
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include "runtime/Random.h"
+
+void CFormulaCore::DestroyInPlace(void* element) { static_cast<CFormulaCore*>(element)->~CFormulaCore(); }
+
+void LinkCompiler(CMyLexer& lexer, CMyParser& parser, VQHELPER::CVQHelper* helper) {
+  lexer.SetParser(&parser);
+  parser.SetLexer(&lexer);
+  lexer.m_pHelper = helper;
+  parser.m_pHelper = helper;
+}
+
+CFormulaCore* NewFormulaCore(const EngineArgs& args, bool forFormula) {
+  auto helper = std::make_unique<VQHELPER::CVQHelper>();
+  void* storage = helper->AllocBlock(static_cast<int>(sizeof(CFormulaCore)), &CFormulaCore::DestroyInPlace);
+  CFormulaCore* core = nullptr;
+  try {
+    core = ::new (storage) CFormulaCore();
+  } catch (...) {
+    helper->Registry().AbandonBlock(storage);
+    throw;
+  }
+  // From here on the helper owns the handle; a failure clears both.
+  try {
+    core->m_strText = args.text != nullptr ? args.text : "";
+    core->m_strCode = args.code != nullptr ? args.code : "";
+  } catch (...) {
+    helper->Clear();
+    throw;
+  }
+  core->m_nTag = args.tag;
+  core->m_tStart = args.start;
+  core->m_tEnd = args.end;
+  core->m_nPeriod = args.period;
+  core->m_nMarket = args.market;
+  if (forFormula)
+    core->m_pfnGetDataFormula = args.getData;
+  else
+    core->m_pfnGetData = args.getData;
+  core->m_pfnFreeData = args.freeData;
+
+  LinkCompiler(core->m_lexer, core->m_parser, helper.get());
+  CMyParserBase& ctx = core->Context();
+  ctx.m_bSkip = 0;
+  helper->SetBarCount(0);
+  ctx.m_pfnGetData = args.getData;
+  ctx.m_pfnFreeData = args.freeData;
+  ctx.m_nMarket = args.market;
+
+  SeedRandom(static_cast<unsigned>(std::time(nullptr)));
+  helper.release();
+  return core;
+}
+
+void DeleteFormulaCore(CFormulaCore* core) {
+  if (core == nullptr) return;
+  VQHELPER::CVQHelper* helper = core->Helper();
+  if (helper == nullptr) return;
+  helper->Clear();  // destroys the handle with every other registered block
+  delete helper;
+}
+
+void SetEngineBarCount(CFormulaCore* core, int count) {
+  if (count < 0) count = 0;
+  core->Helper()->SetBarCount(count);
+}

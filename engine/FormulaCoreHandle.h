@@ -1,0 +1,74 @@
+// The engine handle: one security at one period with its own lexer, parser (whose base is the
+// evaluator's data context) and series helper. The handle lives in its own helper's registry:
+// clearing the helper destroys the handle together with everything the engine allocated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "CoreState.h"
+#include "KLineData.h"
+#include "Lexer.h"
+#include "Parser.h"
+#include "ParserBase.h"
+#include "VQHelper.h"
+
+class CFormulaCore {
+ public:
+  CFormulaCore() = default;
+  ~CFormulaCore() = default;
+  CFormulaCore(const CFormulaCore&) = delete;
+  CFormulaCore& operator=(const CFormulaCore&) = delete;
+
+  // Element destructor of the registry block that holds the handle: runs the destructor and
+  // leaves the freeing to the registry.
+  static void DestroyInPlace(void* element);
+
+  // The evaluator's data context.
+  CMyParserBase& Context() { return m_parser; }
+  const CMyParserBase& Context() const { return m_parser; }
+  VQHELPER::CVQHelper* Helper() const { return m_parser.m_pHelper; }
+
+  std::string m_strText;  // the creator's text, held for the engine's life
+  uint32_t m_nTag = 0;    // the creator's tag, held
+  KLINE_TIME m_tStart{};
+  KLINE_TIME m_tEnd{};
+  int m_nPeriod = 0;
+  int m_nMarket = 0;
+  std::string m_strCode;
+  GetDataCallback m_pfnGetData = nullptr;         // the two older creators
+  GetDataCallback m_pfnGetDataFormula = nullptr;  // the creator for one formula
+  FreeDataCallback m_pfnFreeData = nullptr;
+  CMyLexer m_lexer;
+  CMyParser m_parser;
+};
+
+// The nine leading arguments every creator takes.
+struct EngineArgs {
+  GetDataCallback getData;
+  FreeDataCallback freeData;
+  const char* text;
+  uint32_t tag;
+  int period;
+  int market;
+  const char* code;
+  KLINE_TIME start;
+  KLINE_TIME end;
+};
+
+// The common start of every creator: a new helper, the handle registered in it, the members
+// stored (getData goes to m_pfnGetDataFormula when forFormula is set), lexer, parser and helper
+// linked, the data context's stop flag cleared, bar count 0, callbacks and market copied, and
+// the random generator reseeded with the calendar time. May throw std::bad_alloc, leaking
+// nothing.
+CFormulaCore* NewFormulaCore(const EngineArgs& args, bool forFormula);
+
+// Destroys the handle, everything its helper registered, and the helper. Null is ignored.
+void DeleteFormulaCore(CFormulaCore* core);
+
+// Sets the bar count in the helper (negative counts as 0).
+void SetEngineBarCount(CFormulaCore* core, int count);
+
+// Links a lexer, a parser and a helper as in an engine (used by the temporary engines of the
+// inspection functions too).
+void LinkCompiler(CMyLexer& lexer, CMyParser& parser, VQHELPER::CVQHelper* helper);

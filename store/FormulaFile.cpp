@@ -1,0 +1,172 @@
+// Formula files (.fml): an SQLite database holding one table formula with one row.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "CoreState.h"
+#include "FormulaStore.h"
+#include "runtime/BoundedFormat.h"
+#include "runtime/TextCodec.h"
+#include "store/FormulaCipher.h"
+#include "store/FormulaList.h"
+#include "store/FormulaRecord.h"
+#include "store/FormulaSave.h"
+#include "store/QueryTable.h"
+#include "store/SqlStatement.h"
+#include "store/StoreConnection.h"
+#include "store/StoreVersion.h"
+
+namespace {
+
+constexpr char kCreateFormulaTable[] =
+    "CREATE TABLE [formula] ([fid] INTEGER PRIMARY KEY, [type] INTEGER, [name] TEXT, [subtype] "
+    "INTEGER, [des] TEXT, [drawtype] INTEGER, [para] TEXT, [src] TEXT, [ypos] TEXT, [ypos2] TEXT, "
+    "[pwd] TEXT, [paratip] TEXT, [help] TEXT, [flag] TEXT, UNIQUE([type], [name]));";
+constexpr char kNoFile[] = "公式文件不存在,无法导入!";
+constexpr char kBadFormat[] = "公式文件格式不正确";
+constexpr char kDuplicate[] = "同名公式已经存在,无法导入!";
+
+std::string Utf8Path(const char16_t* path) {
+  return path == nullptr ? std::string() : WideToUtf8(std::u16string_view(path));
+}
+
+// The store version that decides the protected form of an exported formula. When neither
+// the process nor the store can tell, the formula is written protected rather than in clear.
+int ExportVersion() {
+  int version = FORMULA_GetVersion();
+  if (version < 0) version = FORMULA_DB_GetDBVersion();
+  return version < 0 ? kProtectedFormVersion : version;
+}
+
+// Removes the temporary file of an export unless it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
+  if (f == nullptr) {
+    WriteStoreError(err, kStoreErrSize, "公式为空");
+    return false;
+  }
+  const std::string dest = Utf8Path(destPath);
+  if (dest.empty()) {
+    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
+    return false;
+  }
+  // A uniquely named file beside the destination, renamed into place at the end.
+  std::string pattern = dest + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
+    return false;
+  }
+  ::close(fd);
+  TempFile temp(pattern);
+
+  sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
+  if (opened == nullptr) return false;
+  StoreConnection db(opened);
+  const int rc = sqlite3_exec(db.get(), kCreateFormulaTable, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    FormatBounded(err, kStoreErrSize, "msg:%s code:%d", sqlite3_errmsg(db.get()), rc);
+    return false;
+  }
+  // The file holds the formula without its line properties; the caller's record is not touched.
+  FORMULA copy;
+  std::memcpy(&copy, f, sizeof copy);
+  copy.fid = -1;
+  copy.extraprops = nullptr;
+  if (!SaveFormulaOnConnection(&copy, err, db.get(), ExportVersion(), false)) return false;
+  if (db.Close() != SQLITE_OK) {
+    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_IOERR));
+    return false;
+  }
+  if (std::rename(temp.path().c_str(), dest.c_str()) != 0) {
+    FormatBounded(err, kStoreErrSize, "公式文件写入失败:%s", std::strerror(errno));
+    return false;
+  }
+  temp.Release();
+  return true;
+}
+
+FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
+  const std::string path = Utf8Path(fmlPath);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
+    WriteStoreError(err, kStoreErrSize, kNoFile);
+    return nullptr;
+  }
+  char listErr[kStoreErrSize] = {};
+  CFormulaList* list = FORMULA_DB_GetFormulaList(listErr, static_cast<int>(sizeof listErr));
+  if (list == nullptr) {
+    // Without the formula list there is no owner for the record.
+    WriteStoreError(err, kStoreErrSize, listErr);
+    return nullptr;
+  }
+
+  // A file from outside: read-only, defensive, and its schema is not trusted.
+  sqlite3* opened = OpenDatabaseAt(path, SQLITE_OPEN_READONLY, err, kStoreErrSize);
+  if (opened == nullptr) return nullptr;
+  StoreConnection db(opened);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+
+  CQueryTable kind;
+  {
+    SqlStatement query(db.get(), "select type from sqlite_master where name='formula' collate nocase");
+    if (kind.Load(query) != SQLITE_OK) {
+      WriteDbError(err, kStoreErrSize, db.get());
+      return nullptr;
+    }
+  }
+  if (kind.nRow > 0 && kind.TextByName("type") != "table") {
+    WriteStoreError(err, kStoreErrSize, kBadFormat);
+    return nullptr;
+  }
+  CQueryTable table;
+  {
+    SqlStatement query(db.get(), "select * from formula order by fid asc");
+    if (table.Load(query) != SQLITE_OK) {
+      WriteDbError(err, kStoreErrSize, db.get());
+      return nullptr;
+    }
+  }
+  if (table.nRow != 1) {
+    WriteStoreError(err, kStoreErrSize, kBadFormat);
+    return nullptr;
+  }
+  FORMULA* f = nullptr;
+  try {
+    std::lock_guard<std::mutex> guard(FormulaListMutex());
+    RecordBlocks blocks(&list->registry);
+    f = RecordFromRow(table, blocks, false);
+    if (FORMULA_GetVersion() >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
+  } catch (const std::bad_alloc&) {
+    WriteStoreError(err, kStoreErrSize, "out of memory");
+    return nullptr;
+  }
+  db.Close();
+  if (IsFormulaExist(list, f->type, f->name, -1)) WriteStoreError(err, kStoreErrSize, kDuplicate);
+  return f;
+}
