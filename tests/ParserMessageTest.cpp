@@ -173,6 +173,15 @@ TEST_F(ParserMessages, LexerWithoutSourceOrParserWithoutLexer) {
     EXPECT_FALSE(Compile(std::string("\0X:C;", 5)));
     EXPECT_EQ(Error(), "输入不能为空");
     EXPECT_EQ(parser.m_pProgram, nullptr);
+    // A parser without the engine's helper refuses to compile instead of failing midway.
+    CMyParser noHelper;
+    CMyLexer lx;
+    lx.SetParser(&noHelper);
+    noHelper.SetLexer(&lx);
+    lx.SetInputString("X:C;");
+    EXPECT_FALSE(noHelper.Parse());
+    noHelper.GetErrInfo(err);
+    EXPECT_EQ(err, "语法错:编译公式时发生内部错误");
 }
 
 // A fatal scanner condition reaches the caller as a failed compile with its text.
