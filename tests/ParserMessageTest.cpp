@@ -163,6 +163,21 @@ TEST_F(ParserMessages, LongContextIsCutAtACharacterBoundary) {
     EXPECT_EQ(GbkCutLength(err, err.size()), err.size());
 }
 
+// An output line's name has room for 99 bytes: a longer one is refused with a message
+// instead of leaving the line out.
+TEST_F(ParserMessages, OutputNameLongerThanItsRecord) {
+    const std::string fits(99, 'N');
+    EXPECT_TRUE(Compile(fits + ":C;")) << Error();
+    ASSERT_EQ(parser.m_vecOutput.size(), 1u);
+    EXPECT_EQ(std::string(parser.m_vecOutput[0].name), fits);
+    parser.FreeResource();
+    const std::string tooLong(100, 'N');
+    EXPECT_FALSE(Compile("X:C;\n" + tooLong + ":C;"));
+    EXPECT_EQ(Error(), "语法错:输出线名称'" + tooLong + "'太长,不能超过99个字节--行:2;列:1;相关上下文:" +
+                           tooLong + ":C;");
+    EXPECT_FALSE(parser.IsOutput(tooLong.c_str()));
+}
+
 TEST_F(ParserMessages, LexerWithoutSourceOrParserWithoutLexer) {
     CMyParser lonely;
     EXPECT_FALSE(lonely.Parse());
