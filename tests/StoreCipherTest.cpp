@@ -219,11 +219,11 @@ TEST_F(StoreCipher, FormulaTextRoundTripsAndKeepsTheKnownForm) {
     EncryptFormulaText(&h.f, nullptr, true);
     EXPECT_STREQ(h.f.pwd, kPasswordHex);
     EXPECT_STREQ(h.f.src, k.hex);
-    EXPECT_NE(h.f.pwd, clearPwd);
+    EXPECT_NE(+h.f.pwd, clearPwd);
     DecryptFormulaText(&h.f, nullptr, true);
     EXPECT_STREQ(h.f.pwd, kPassword);
     EXPECT_EQ(std::string(h.f.src), k.text);
-    EXPECT_NE(h.f.src, clearSrc);
+    EXPECT_NE(+h.f.src, clearSrc);
   }
 }
 
@@ -257,11 +257,11 @@ TEST_F(StoreCipher, FormulasWithoutPasswordOrSourceStayClear) {
     char* const pwd = h.f.pwd;
     char* const src = h.f.src;
     EncryptFormulaText(&h.f, nullptr, true);
-    EXPECT_EQ(h.f.pwd, pwd);
-    EXPECT_EQ(h.f.src, src);
+    EXPECT_EQ(+h.f.pwd, pwd);
+    EXPECT_EQ(+h.f.src, src);
     DecryptFormulaText(&h.f, nullptr, true);
-    EXPECT_EQ(h.f.pwd, pwd);
-    EXPECT_EQ(h.f.src, src);
+    EXPECT_EQ(+h.f.pwd, pwd);
+    EXPECT_EQ(+h.f.src, src);
   }
 }
 
@@ -282,8 +282,8 @@ TEST_F(StoreCipher, TextNotInProtectedFormIsLeftAsItIs) {
   char* const pwd = h.f.pwd;
   char* const src = h.f.src;
   DecryptFormulaText(&h.f, nullptr, true);
-  EXPECT_EQ(h.f.pwd, pwd);
-  EXPECT_EQ(h.f.src, src);
+  EXPECT_EQ(+h.f.pwd, pwd);
+  EXPECT_EQ(+h.f.src, src);
   EXPECT_STREQ(h.f.src, "MA5:MA(CLOSE,5);");
 
   // Protected password, clear source: the password is decrypted, the source kept.

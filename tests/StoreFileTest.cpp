@@ -66,9 +66,9 @@ TEST_F(StoreFile, ExportThenImportGivesTheFormulaBack) {
   FORMULA* back = ImportFormula(Wide(dest).c_str(), err);
   ASSERT_NE(back, nullptr) << err;
   EXPECT_STREQ(err, "");  // not listed: the store does not hold it
-  EXPECT_EQ(back->fid, -1);
-  EXPECT_EQ(back->extraprops, nullptr);
-  EXPECT_EQ(back->type, 0);
+  EXPECT_EQ(+back->fid, -1);
+  EXPECT_EQ(+back->extraprops, nullptr);
+  EXPECT_EQ(+back->type, 0);
   EXPECT_STREQ(back->name, "导出'X");
   EXPECT_STREQ(back->des, "说明'");
   EXPECT_STREQ(back->pwd, "abc12");
@@ -76,14 +76,14 @@ TEST_F(StoreFile, ExportThenImportGivesTheFormulaBack) {
   EXPECT_STREQ(back->paratip, "tip'");
   EXPECT_STREQ(back->help, "help");
   EXPECT_STREQ(back->flag, "[S]");
-  EXPECT_EQ(back->subtype, 3);
-  EXPECT_EQ(back->drawtype, 4);
-  ASSERT_EQ(back->paracount, 2);
+  EXPECT_EQ(+back->subtype, 3);
+  EXPECT_EQ(+back->drawtype, 4);
+  ASSERT_EQ(+back->paracount, 2);
   EXPECT_STREQ(back->para[1].name, "M'");
-  EXPECT_EQ(back->para[1].def, 10.0);
-  EXPECT_EQ(back->yposcount, 2);
+  EXPECT_EQ(+back->para[1].def, 10.0);
+  EXPECT_EQ(+back->yposcount, 2);
   EXPECT_EQ(YPosAt(*back, 1), 80.0);
-  EXPECT_EQ(back->ypos2count, 0);
+  EXPECT_EQ(+back->ypos2count, 0);
   EXPECT_TRUE(g_pFormulaList->registry.IsRegistered(back));
   EXPECT_EQ(FORMULA_DB_GetCount(g_pFormulaList), 0);  // not an entry of the list
 
@@ -145,7 +145,7 @@ TEST_F(StoreFile, ExportFailuresLeaveNothingBehind) {
   a.AddPara("A,B", 1);
   EXPECT_FALSE(ExportFormula(&a.f, Wide(dir_ + "/x.fml").c_str(), err));
   EXPECT_STREQ(err, "参数名不能包含逗号或分号:A,B");
-  EXPECT_EQ(a.f.fid, -1);
+  EXPECT_EQ(+a.f.fid, -1);
 
   // The final rename fails when the destination is a folder.
   std::filesystem::create_directory(dir_ + "/taken.fml");
@@ -198,11 +198,11 @@ TEST_F(StoreFile, ImportRefusesBadFiles) {
   Exec(sparse, "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type, name, src); INSERT INTO formula VALUES(9,2,'S','X;');");
   FORMULA* one = ImportFormula(Wide(sparse).c_str(), err);
   ASSERT_NE(one, nullptr) << err;
-  EXPECT_EQ(one->fid, -1);
-  EXPECT_EQ(one->type, 2);
+  EXPECT_EQ(+one->fid, -1);
+  EXPECT_EQ(+one->type, 2);
   EXPECT_STREQ(one->src, "X;");
   EXPECT_STREQ(one->pwd, "");
-  EXPECT_EQ(one->paracount, 0);
+  EXPECT_EQ(+one->paracount, 0);
 }
 
 TEST_F(StoreFile, ImportNeedsTheStore) {

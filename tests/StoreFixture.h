@@ -112,7 +112,7 @@ struct OwnedFormula {
     p.d1 = 100;
     p.def = def;
     p.d3 = 1;
-    for (double& v : p.value) v = def;
+    for (int k = 0; k < 20; ++k) p.value[k] = def;
     params.push_back(p);
     Sync();
   }

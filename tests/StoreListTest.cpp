@@ -50,32 +50,32 @@ TEST_F(StoreList, RowsBecomeRecords) {
   CFormulaList* list = List();
   FORMULA* beta = FORMULA_DB_GetFormulaByName(list, 0, "BETA");
   ASSERT_NE(beta, nullptr);
-  EXPECT_EQ(beta->type, 0);
-  EXPECT_EQ(beta->subtype, 1);
-  EXPECT_EQ(beta->drawtype, 2);
+  EXPECT_EQ(+beta->type, 0);
+  EXPECT_EQ(+beta->subtype, 1);
+  EXPECT_EQ(+beta->drawtype, 2);
   EXPECT_STREQ(beta->des, "b des");
   EXPECT_STREQ(beta->src, "B:C;");
   EXPECT_STREQ(beta->paratip, "tip");
   EXPECT_STREQ(beta->flag, "[S]");
-  ASSERT_EQ(beta->paracount, 1);
+  ASSERT_EQ(+beta->paracount, 1);
   EXPECT_STREQ(beta->para[0].name, "N");
-  EXPECT_EQ(beta->para[0].d1, 100.0);
-  EXPECT_EQ(beta->yposcount, 2);
+  EXPECT_EQ(+beta->para[0].d1, 100.0);
+  EXPECT_EQ(+beta->yposcount, 2);
   EXPECT_EQ(YPosAt(*beta, 1), 80.0);
-  EXPECT_EQ(beta->ypos2count, 4);  // five numbers, at most four kept
+  EXPECT_EQ(+beta->ypos2count, 4);  // five numbers, at most four kept
   EXPECT_EQ(Ypos2At(*beta, 3), 4.0);
-  EXPECT_EQ(beta->extraprops, nullptr);
+  EXPECT_EQ(+beta->extraprops, nullptr);
 
   FORMULA* gamma = FORMULA_DB_GetFormulaByName(list, 0, "gamma");
   ASSERT_NE(gamma, nullptr);
-  EXPECT_EQ(gamma->yposcount, 10);  // eleven numbers
-  EXPECT_EQ(gamma->ypos2count, 0);
-  EXPECT_EQ(gamma->paracount, 0);
+  EXPECT_EQ(+gamma->yposcount, 10);  // eleven numbers
+  EXPECT_EQ(+gamma->ypos2count, 0);
+  EXPECT_EQ(+gamma->paracount, 0);
   EXPECT_STREQ(gamma->src, "");     // NULL reads as the empty text
   EXPECT_STREQ(gamma->des, "");
   FORMULA* alpha = FORMULA_DB_GetFormulaByName(list, 1, "Alpha");
   ASSERT_NE(alpha, nullptr);
-  EXPECT_EQ(alpha->yposcount, 0);
+  EXPECT_EQ(+alpha->yposcount, 0);
   EXPECT_EQ(FORMULA_DB_GetFormulaByName(list, 0, "alpha"), nullptr);  // wrong type
 }
 
@@ -152,9 +152,9 @@ TEST_F(StoreList, ProtectedFormulasAreListedInClear) {
   ASSERT_NE(listed, nullptr);
   EXPECT_STREQ(listed->pwd, "abc12");
   EXPECT_STREQ(listed->src, "MA5:MA(CLOSE,5);");
-  ASSERT_NE(listed->extraprops, nullptr);
+  ASSERT_NE(+listed->extraprops, nullptr);
   ASSERT_EQ(listed->extraprops->size(), 1u);
-  EXPECT_EQ(listed->extraprops->at("MA5")->line_dist, 0.25);
+  EXPECT_EQ(+listed->extraprops->at("MA5")->line_dist, 0.25);
 
   // At version 12 the same store lists the protected texts as stored.
   ReleaseGlobalFormulaList();
@@ -191,6 +191,12 @@ TEST_F(StoreList, AFailedReadIsTriedAgainWithTheSameList) {
   Exec(store_,
        "INSERT INTO formula VALUES(NULL,0,'Beta',0,'',0,'','B:C;','','','','','','');"
        "INSERT INTO formula VALUES(NULL,1,'alpha',0,'',0,'','A:C>O;','','','','','','');");
+  // While the store cannot even be opened the same empty list is returned with the message.
+  const std::string moved = store_ + ".away";
+  std::filesystem::rename(store_, moved);
+  EXPECT_EQ(FORMULA_DB_GetFormulaList(err, sizeof err), list);
+  EXPECT_STREQ(err, "unable to open database file");
+  std::filesystem::rename(moved, store_);
   err[0] = '\0';
   EXPECT_EQ(FORMULA_DB_GetFormulaList(err, sizeof err), list);
   EXPECT_STREQ(err, "");
@@ -207,9 +213,9 @@ TEST_F(StoreList, SimpleListAndSingleFormulaReaders) {
   ASSERT_EQ(FORMULA_DB_GetCount(simple), 3);
   FORMULA* first = FORMULA_DB_GetFormula(simple, 0);
   EXPECT_STREQ(first->name, "Beta");
-  EXPECT_GT(first->fid, 0);
-  EXPECT_EQ(first->src, nullptr);
-  EXPECT_EQ(first->paracount, 0);
+  EXPECT_GT(+first->fid, 0);
+  EXPECT_EQ(+first->src, nullptr);
+  EXPECT_EQ(+first->paracount, 0);
   FORMULA_DB_ReleaseFormulaList(simple);
 
   FORMULA* one = GetFormulaFromDBWithOpenHandle("alpha", 1, db, err);
@@ -250,4 +256,17 @@ TEST_F(StoreList, CompareDatabaseLoadsTheList) {
   FORMULA_Destroy(g_pFormulaList);
   FORMULA_DB_ReleaseFormulaList(g_pFormulaList);  // the cached list is not released here
   EXPECT_EQ(FORMULA_DB_GetCount(g_pFormulaList), 3);
+}
+
+TEST_F(StoreList, LongTextsAreCutAtACharacterBoundary) {
+  UseNewStore(12);
+  std::string name = "A";
+  for (int i = 0; i < 30; ++i) name += "长";  // 61 bytes
+  std::string des;
+  for (int i = 0; i < 60; ++i) des += "述";  // 120 bytes
+  Exec(store_, "INSERT INTO formula (type,name,des,src) VALUES(0,'" + name + "','" + des + "','X;')");
+  FORMULA* f = FORMULA_DB_GetFormula(List(), 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::string(f->name), name.substr(0, 49));  // "A" and 24 characters
+  EXPECT_EQ(std::string(f->des), des.substr(0, 98));    // 49 characters; the 50th would not fit
 }

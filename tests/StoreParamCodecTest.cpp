@@ -18,7 +18,7 @@ FORMULA_PARA MakePara(const char* name, double d0, double d1, double def, double
   p.d1 = d1;
   p.def = def;
   p.d3 = d3;
-  for (double& v : p.value) v = value;
+  for (int k = 0; k < 20; ++k) p.value[k] = value;
   return p;
 }
 
@@ -71,8 +71,8 @@ TEST(StoreParamCodec, Para2StrIgnoresTheProcessLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(text, kItemN);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(back[0].d0, 1.5);
-  EXPECT_EQ(back[0].def, 3.75);
+  EXPECT_EQ(+back[0].d0, 1.5);
+  EXPECT_EQ(+back[0].def, 3.75);
 }
 
 TEST(StoreParamCodec, Str2ParaReadsWhatPara2StrWrote) {
@@ -87,12 +87,12 @@ TEST(StoreParamCodec, Str2ParaReadsWhatPara2StrWrote) {
   ASSERT_EQ(count, 2);
   EXPECT_TRUE(reg.IsRegistered(back));
   EXPECT_STREQ(back[0].name, "N");
-  EXPECT_EQ(back[0].d1, 100.0);
-  EXPECT_EQ(back[0].def, 5.0);
+  EXPECT_EQ(+back[0].d1, 100.0);
+  EXPECT_EQ(+back[0].def, 5.0);
   EXPECT_STREQ(back[1].name, "长度");
-  EXPECT_EQ(back[1].def, 12.0);
-  EXPECT_EQ(back[1].value[19], 40.0);
-  EXPECT_EQ(back[1].value[0], 9.0);
+  EXPECT_EQ(+back[1].def, 12.0);
+  EXPECT_EQ(+back[1].value[19], 40.0);
+  EXPECT_EQ(+back[1].value[0], 9.0);
   // The array can never be detached from its owner.
   EXPECT_FALSE(reg.DetachBlock(back));
 }
@@ -137,12 +137,12 @@ TEST(StoreParamCodec, Str2ParaReadsNumbersLikeAtof) {
   int count = 0;
   FORMULA_PARA* p = Str2Para(&reg, "P,abc,12x,-3.5e1,,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", &count);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(p[0].d0, 0.0);
-  EXPECT_EQ(p[0].d1, 12.0);
-  EXPECT_EQ(p[0].def, -35.0);
-  EXPECT_EQ(p[0].d3, 0.0);
-  EXPECT_EQ(p[0].value[0], 1.0);
-  EXPECT_EQ(p[0].value[19], 20.0);
+  EXPECT_EQ(+p[0].d0, 0.0);
+  EXPECT_EQ(+p[0].d1, 12.0);
+  EXPECT_EQ(+p[0].def, -35.0);
+  EXPECT_EQ(+p[0].d3, 0.0);
+  EXPECT_EQ(+p[0].value[0], 1.0);
+  EXPECT_EQ(+p[0].value[19], 20.0);
 }
 
 TEST(StoreParamCodec, Str2ParaCutsLongNamesAtACharacterBoundary) {
@@ -210,8 +210,8 @@ TEST(StoreParamCodec, SetUserParaToDefault) {
   FORMULA_PARA p = MakePara("N", 1, 2, 26, 4, 9);
   p.value[7] = -3;
   SetUserParaToDefault(&p);
-  for (double v : p.value) EXPECT_EQ(v, 26.0);
-  EXPECT_EQ(p.d0, 1.0);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(+p.value[k], 26.0);
+  EXPECT_EQ(+p.d0, 1.0);
 }
 
 TEST(StoreParamCodec, GetQuarter) {

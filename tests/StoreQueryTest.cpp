@@ -99,7 +99,7 @@ TEST_F(StoreQuery, ChangeParaWritesOnlyTheParameterText) {
   EXPECT_EQ(Cell(store_, "select src from formula where name='KDJ'"), "K:1;");
   FORMULA* listed = FORMULA_DB_GetFormulaByName(FORMULA_DB_GetFormulaList(err, sizeof err), 0, "KDJ");
   ASSERT_NE(listed, nullptr);
-  EXPECT_EQ(listed->para[0].def, 14.0);
+  EXPECT_EQ(+listed->para[0].def, 14.0);
 
   std::strcpy(m.params[0].name, "N;2");
   FORMULA_DB_ChangePara(&m.f, nullptr, nullptr, nullptr, err, sizeof err);

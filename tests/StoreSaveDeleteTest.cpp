@@ -39,7 +39,7 @@ TEST_F(StoreSave, InsertSetsFidAndUpdateRewritesTheRow) {
   m.f.drawtype = 5;
   char err[1024] = "";
   ASSERT_TRUE(SaveFormulaToDB(&m.f, err)) << err;
-  ASSERT_GT(m.f.fid, 0);
+  ASSERT_GT(+m.f.fid, 0);
   const std::string fid = std::to_string(m.f.fid);
   auto rows = Rows(store_, "select type,name,subtype,drawtype,para,src,ypos,ypos2 from formula where fid=" + fid);
   ASSERT_EQ(rows.size(), 1u);
@@ -57,7 +57,7 @@ TEST_F(StoreSave, InsertSetsFidAndUpdateRewritesTheRow) {
   m.Sync();
   m.f.type = 2;  // the type is never rewritten
   ASSERT_TRUE(SaveFormulaToDB(&m.f, err)) << err;
-  EXPECT_EQ(m.f.fid, firstFid);
+  EXPECT_EQ(+m.f.fid, firstFid);
   EXPECT_EQ(Cell(store_, "select count(*) from formula where name!='@version'"), "1");
   EXPECT_EQ(Cell(store_, "select src from formula where fid=" + fid), "DIF:EMA(C,10);");
   EXPECT_EQ(Cell(store_, "select type from formula where fid=" + fid), "0");
@@ -84,9 +84,9 @@ TEST_F(StoreSave, QuotesAndGbkTextsAreStoredUnchanged) {
   EXPECT_STREQ(back->flag, "[S]'");
   EXPECT_STREQ(back->help, "help'';--");
   EXPECT_STREQ(back->paratip, "tip'");
-  ASSERT_EQ(back->paracount, 1);
+  ASSERT_EQ(+back->paracount, 1);
   EXPECT_STREQ(back->para[0].name, "N'");
-  EXPECT_EQ(back->fid, m.f.fid);
+  EXPECT_EQ(+back->fid, +m.f.fid);
   FORMULA_DB_ReleaseFormula(back);
 }
 
@@ -114,8 +114,8 @@ TEST_F(StoreSave, ProtectedFormFromVersionThirteen) {
     char* const src = m.f.src;
     char err[1024] = "";
     ASSERT_TRUE(SaveFormulaToDB(&m.f, err)) << err;
-    EXPECT_EQ(m.f.pwd, pwd);
-    EXPECT_EQ(m.f.src, src);
+    EXPECT_EQ(+m.f.pwd, pwd);
+    EXPECT_EQ(+m.f.src, src);
     EXPECT_STREQ(m.f.pwd, c.pwd);
     EXPECT_STREQ(m.f.src, "MA5:MA(CLOSE,5);");
     auto rows = Rows(store_, "select pwd,src from formula where name='P'");
@@ -146,7 +146,7 @@ TEST_F(StoreSave, UniqueTypeAndNameIsEnforced) {
   ASSERT_TRUE(SaveFormulaToDB(&a.f, err)) << err;
   EXPECT_FALSE(SaveFormulaToDB(&b.f, err));
   EXPECT_STREQ(err, "UNIQUE constraint failed: formula.type, formula.name");
-  EXPECT_EQ(b.f.fid, -1);
+  EXPECT_EQ(+b.f.fid, -1);
   EXPECT_TRUE(SaveFormulaToDB(&c.f, err)) << err;  // another type may share the name
 }
 
@@ -161,7 +161,7 @@ TEST_F(StoreSave, UpdateOfAMissingRowFailsAndWritesNothing) {
   EXPECT_FALSE(SaveFormulaToDB(&m.f, err));
   EXPECT_STREQ(err, "要更新的公式不存在(fid:77)");
   EXPECT_EQ(Cell(store_, "select count(*) from dec"), "0");
-  EXPECT_EQ(m.f.fid, 77);
+  EXPECT_EQ(+m.f.fid, 77);
 }
 
 TEST_F(StoreSave, FailedLinePropertySaveLeavesNoRowAndRestoresTheRecord) {
@@ -177,9 +177,9 @@ TEST_F(StoreSave, FailedLinePropertySaveLeavesNoRowAndRestoresTheRecord) {
   char err[1024] = "";
   EXPECT_FALSE(SaveFormulaToDB(&m.f, err));
   EXPECT_STREQ(err, "no such table: dec");
-  EXPECT_EQ(m.f.fid, -1);
-  EXPECT_EQ(m.f.pwd, pwd);
-  EXPECT_EQ(m.f.src, src);
+  EXPECT_EQ(+m.f.fid, -1);
+  EXPECT_EQ(+m.f.pwd, pwd);
+  EXPECT_EQ(+m.f.src, src);
   EXPECT_EQ(Cell(store_, "select count(*) from formula where name='P'"), "0");
 }
 
@@ -207,7 +207,7 @@ TEST_F(StoreSave, ANewFormulaNeverInheritsLinePropertiesOfADeletedOne) {
   Exec(store_, "delete from formula where fid=" + std::to_string(a.f.fid));
   OwnedFormula b(0, "B", "Y:2;");
   ASSERT_TRUE(SaveFormulaToDB(&b.f, err)) << err;
-  ASSERT_EQ(b.f.fid, a.f.fid);  // SQLite reused the row id
+  ASSERT_EQ(+b.f.fid, +a.f.fid);  // SQLite reused the row id
   EXPECT_EQ(Cell(store_, "select count(*) from dec where fid=" + std::to_string(b.f.fid)), "0");
 }
 

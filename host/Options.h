@@ -1,0 +1,43 @@
+// Command-line options of lumo.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumo_host {
+
+struct RunOptions {
+  std::string barsFile, indexFile, capitalFile, financeFile;
+  int period = 9;  // day
+  std::string code = "600000";
+  int market = 1;
+  int securityType = 0;
+  std::string stockName;            // UTF-8
+  std::string formulaText;          // UTF-8 (--formula)
+  std::string formulaFile;          // --formula-file
+  std::string formulaName;          // UTF-8 (--name)
+  int type = 0;
+  std::vector<std::pair<std::string, double>> params;
+  std::string dbPath;
+  std::string creator = "formula";  // formula | kline | callback
+  int decimals = 3;
+  long last = -1;                   // print only the last N bars
+  bool trace = false;
+};
+
+struct CheckOptions {
+  std::string text;  // UTF-8
+  int type = 0;
+  std::string name;  // UTF-8, optional
+  std::vector<std::string> params;
+};
+
+// Both return false with a message for a bad command line.
+bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
+bool ParseCheckOptions(int argc, char** argv, CheckOptions& out, std::string& error);
+
+// "day", "week", "min5" ... or a period code 0-16; -1 when unknown.
+int ParsePeriod(const std::string& word);
+
+}  // namespace lumo_host

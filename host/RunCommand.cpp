@@ -1,0 +1,239 @@
+// lumo run: loads the files, creates an engine the way a terminal does, runs the formula and
+// prints one CSV row per bar.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "CsvData.h"
+#include "HostData.h"
+#include "LumoCore.h"
+#include "TextEdge.h"
+
+namespace lumo_host {
+namespace {
+
+constexpr int kErrSize = 1024;
+
+struct Column {
+  std::string name;  // UTF-8
+  const double* values;
+};
+
+bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
+  d.code = Utf8ToGbk(o.code);
+  d.name = Utf8ToGbk(o.stockName);
+  d.market = o.market;
+  d.securityType = o.securityType;
+  if (!ReadBarsCsv(o.barsFile, d.bars, error)) return false;
+  if (!o.indexFile.empty()) {
+    if (!ReadBarsCsv(o.indexFile, d.indexBars, error)) return false;
+    d.hasIndex = true;
+  }
+  if (!o.capitalFile.empty()) {
+    if (!ReadCapitalCsv(o.capitalFile, d.capital, error)) return false;
+    d.hasCapital = true;
+  }
+  if (!o.financeFile.empty()) {
+    if (!ReadFinanceCsv(o.financeFile, d.finance, error)) return false;
+    d.hasFinance = true;
+  }
+  return true;
+}
+
+bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
+  if (!o.formulaFile.empty()) {
+    std::ifstream in(o.formulaFile, std::ios::binary);
+    if (!in) {
+      error = o.formulaFile + ": cannot open the file";
+      return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    // A UTF-8 file is the user's; anything else is taken as the terminal's own GBK.
+    gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
+    return true;
+  }
+  gbk = Utf8ToGbk(o.formulaText);
+  return true;
+}
+
+void CopyName(char* dst, size_t size, const std::string& src) {
+  std::strncpy(dst, src.c_str(), size - 1);
+  dst[size - 1] = '\0';
+}
+
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char c : text) q += (c == '"') ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int barCount,
+                const RunOptions& o) {
+  std::string line = "date,time";
+  for (const Column& c : columns) line += "," + CsvCell(c.name);
+  std::puts(line.c_str());
+  long first = 0;
+  if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
+  char cell[64];
+  for (long i = first; i < barCount; ++i) {
+    const KLINE_TIME t = times[i];
+    std::snprintf(cell, sizeof cell, "%04d-%02d-%02d,%02d:%02d:%02d", int{t.year}, int{t.month},
+                  int{t.day}, int{t.hour}, int{t.minute}, int{t.second});
+    line = cell;
+    for (const Column& c : columns) {
+      line += ',';
+      if (c.values == nullptr) continue;
+      const double v = c.values[i];
+      if (v == 1.7976931348623157e308) continue;  // the null value: an empty cell
+      std::snprintf(cell, sizeof cell, "%.*f", o.decimals, v);
+      line += cell;
+    }
+    std::puts(line.c_str());
+  }
+}
+
+int ProtocolCheck(int status) {
+  if (OutstandingBuffers() != 0 || UnknownFrees() != 0) {
+    std::fprintf(stderr, "lumo: data protocol broken: %zu buffers not handed back, %zu unknown frees\n",
+                 OutstandingBuffers(), UnknownFrees());
+    return status == 0 ? 3 : status;
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunCommand(const RunOptions& o) {
+  MarketData data;
+  std::string error;
+  std::string source;
+  if (!LoadMarketData(o, data, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
+    std::fprintf(stderr, "lumo: %s\n", error.c_str());
+    return 2;
+  }
+  InstallMarketData(&data);
+
+  if (!o.dbPath.empty()) {
+    const std::u16string wide = Utf8ToUtf16(o.dbPath);
+    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
+      std::fprintf(stderr, "lumo: the store path '%s' is not usable\n", o.dbPath.c_str());
+      return 2;
+    }
+  }
+  FORMULA_Init();
+
+  // The formula record the engine is made for.
+  std::vector<FORMULA_PARA> params;
+  for (const auto& [name, value] : o.params) {
+    FORMULA_PARA p;
+    std::memset(&p, 0, sizeof p);
+    CopyName(p.name, sizeof p.name, Utf8ToGbk(name));
+    p.def = value;
+    for (double& slot : p.value) slot = value;
+    params.push_back(p);
+  }
+  static char kEmpty[] = "";
+  FORMULA formula;
+  std::memset(&formula, 0, sizeof formula);
+  formula.fid = -1;
+  formula.type = o.type;
+  CopyName(formula.name, sizeof formula.name, "LUMO");
+  formula.paracount = static_cast<int32_t>(params.size());
+  formula.para = params.empty() ? nullptr : params.data();
+  formula.pwd = kEmpty;
+  formula.src = source.data();
+  formula.paratip = kEmpty;
+  formula.help = kEmpty;
+  formula.flag = kEmpty;
+  formula.extraprops = nullptr;
+
+  const std::string gbkName = Utf8ToGbk(o.formulaName);
+  FORMULA* stored = nullptr;
+  char err[kErrSize] = "";
+  if (!o.formulaName.empty()) {
+    CFormulaList* list = FORMULA_DB_GetFormulaList(err, kErrSize);
+    if (list != nullptr) stored = FORMULA_DB_GetFormulaByName(list, o.type, gbkName.c_str());
+  }
+
+  const KLINE_ITEM* bars = data.bars.empty() ? nullptr : data.bars.data();
+  const int count = static_cast<int>(data.bars.size());
+  KLINE_TIME start{}, end{};
+  if (count > 0) {
+    start = data.bars.front().time;
+    end = data.bars.back().time;
+  }
+  int32_t hostContext[4] = {0, 0, 0, 0};
+  const std::string code = data.code;
+  CFormulaCore* core = nullptr;
+  std::string creator = o.creator;
+  if (creator == "formula" && !o.formulaName.empty() && stored == nullptr) creator = "kline";
+  if (creator == "formula") {
+    core = FORMULA_CORE_Create_Use_KLine_Data_Formula(GetData, FreeData, "lumo", 0, o.period,
+                                                      o.market, code.c_str(), start, end, bars,
+                                                      count, stored != nullptr ? stored : &formula,
+                                                      hostContext);
+  } else if (creator == "kline") {
+    core = FORMULA_CORE_Create_Use_KLine_Data(GetData, FreeData, "lumo", 0, o.period, o.market,
+                                              code.c_str(), start, end, bars, count);
+  } else {
+    core = FORMULA_CORE_Create(GetData, FreeData, "lumo", 0, o.period, o.market, code.c_str(),
+                               start, end);
+  }
+  if (o.trace) {
+    for (const std::string& line : RequestLog()) std::fprintf(stderr, "lumo: %s\n", line.c_str());
+  }
+  if (core == nullptr) {
+    std::fprintf(stderr, "lumo: the library made no engine (no bars?)\n");
+    FORMULA_Uninit();
+    return ProtocolCheck(2);
+  }
+
+  int barCount = 0;
+  OUTPUT_CURSOR* cursor = nullptr;
+  if (!o.formulaName.empty()) {
+    cursor = FORMULA_CORE_Exec(core, o.type, gbkName.c_str(), &barCount, err);
+  } else {
+    cursor = FORMULA_CORE_Exec_Formula(core, &barCount, err, &formula);
+  }
+  if (cursor == nullptr) {
+    err[kErrSize - 1] = '\0';
+    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    FORMULA_CORE_Destroy(core);
+    FORMULA_Uninit();
+    return ProtocolCheck(1);
+  }
+
+  std::vector<Column> columns;
+  const KLINE_TIME* times = nullptr;
+  OUTPUT_ITEM item;
+  std::memset(&item, 0, sizeof item);
+  int unnamed = 0;
+  while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
+    if (item.barTimes != nullptr) times = item.barTimes;
+    if (item.name == nullptr) {
+      const auto* block = static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data);
+      std::fprintf(stderr, "lumo: drawing output (draw type %u) not shown\n",
+                   block != nullptr ? unsigned{block->drawType} : 0u);
+      continue;
+    }
+    std::string name = GbkToUtf8(item.name);
+    if (name.empty()) name = "(unnamed " + std::to_string(++unnamed) + ")";
+    columns.push_back(Column{name, static_cast<const double*>(item.data)});
+  }
+  if (barCount > 0 && times == nullptr) barCount = 0;
+  PrintTable(columns, times, barCount, o);
+  std::fflush(stdout);
+
+  FORMULA_CORE_Destroy(core);
+  FORMULA_Uninit();
+  return ProtocolCheck(0);
+}
+
+}  // namespace lumo_host

@@ -1,0 +1,246 @@
+// The lumo command, run as a user runs it, on the bundled sample.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Literals written as u8"" stay UTF-8 whatever the execution character set.
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
+const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> lines;  // of out
+};
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string TempPath(const char* tag) {
+  return ::testing::TempDir() + "lumo_" + tag + "_" + std::to_string(getpid());
+}
+
+Result Lumo(const std::vector<std::string>& args) {
+  const std::string outPath = TempPath("out"), errPath = TempPath("err");
+  std::string cmd = Quote(kLumo);
+  for (const std::string& a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+  const int raw = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(outPath);
+  r.err = Slurp(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  std::istringstream lines(r.out);
+  std::string line;
+  while (std::getline(lines, line)) r.lines.push_back(line);
+  return r;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, ',')) cells.push_back(cell);
+  if (!line.empty() && line.back() == ',') cells.push_back("");
+  return cells;
+}
+
+std::vector<double> SampleCloses() {
+  std::ifstream in(kSamples + "/bars.csv");
+  std::string line;
+  std::getline(in, line);  // header
+  std::vector<double> closes;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = Split(line);
+    closes.push_back(static_cast<double>(std::strtof(cells[5].c_str(), nullptr)));
+  }
+  return closes;
+}
+
+std::vector<double> Ema(const std::vector<double>& x, double n) {
+  std::vector<double> e(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    e[i] = (i == 0) ? x[0] : ((n - 1) * e[i - 1] + (x[i] + x[i])) / (1 + n);
+  }
+  return e;
+}
+
+std::vector<std::string> SampleRun(std::vector<std::string> extra) {
+  std::vector<std::string> args = {"run", "--bars", kSamples + "/bars.csv", "--index",
+                                   kSamples + "/index.csv", "--capital", kSamples + "/capital.csv"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+TEST(LumoCommand, MacdOnTheSampleMatchesAnIndependentComputation) {
+  const Result r = Lumo(SampleRun({"--formula-file", kSamples + "/formulas/MACD.txt",
+                                   "--decimals", "10"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<double> close = SampleCloses();
+  ASSERT_EQ(r.lines.size(), close.size() + 1);
+  EXPECT_EQ(r.lines[0], "date,time,DIF,DEA,MACD");
+  EXPECT_EQ(Split(r.lines[1])[0], "2015-01-05");
+  EXPECT_EQ(Split(r.lines[1])[1], "15:00:00");
+  const std::vector<double> e12 = Ema(close, 12), e26 = Ema(close, 26);
+  std::vector<double> dif(close.size());
+  for (size_t i = 0; i < close.size(); ++i) dif[i] = e12[i] - e26[i];
+  const std::vector<double> dea = Ema(dif, 9);
+  for (size_t i = 0; i < close.size(); ++i) {
+    const std::vector<std::string> cells = Split(r.lines[i + 1]);
+    ASSERT_EQ(cells.size(), 5u) << r.lines[i + 1];
+    EXPECT_NEAR(std::strtod(cells[2].c_str(), nullptr), dif[i], 1e-9) << "bar " << i;
+    EXPECT_NEAR(std::strtod(cells[3].c_str(), nullptr), dea[i], 1e-9) << "bar " << i;
+    EXPECT_NEAR(std::strtod(cells[4].c_str(), nullptr), (dif[i] - dea[i]) * 2, 1e-9) << "bar " << i;
+  }
+}
+
+TEST(LumoCommand, MovingAverageLinesLeaveTheWarmUpBarsEmpty) {
+  const Result r = Lumo(SampleRun({"--formula-file", kSamples + "/formulas/MA.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines[0], "date,time,MA5,MA10,MA20,MA60");
+  EXPECT_EQ(Split(r.lines[4])[2], "");   // bar 3: MA5 still warming up
+  EXPECT_NE(Split(r.lines[5])[2], "");   // bar 4: the first five-bar mean
+  EXPECT_EQ(Split(r.lines[59])[5], "");  // bar 58
+  EXPECT_NE(Split(r.lines[60])[5], "");  // bar 59
+  const std::vector<double> close = SampleCloses();
+  const double ma5 = (close[0] + close[1] + close[2] + close[3] + close[4]) / 5;
+  EXPECT_NEAR(std::strtod(Split(r.lines[5])[2].c_str(), nullptr), ma5, 1e-3);
+}
+
+TEST(LumoCommand, LastRowsAndIndexData) {
+  const Result r = Lumo(SampleRun({"--formula", "IC:INDEXC;ADV:INDEXADV;", "--last", "3",
+                                   "--decimals", "2"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 4u);
+  EXPECT_EQ(r.lines[3], "2019-12-31,15:00:00,3679.39,851.00");
+}
+
+TEST(LumoCommand, NamesCrossTheEdgeAsUtf8) {
+  const Result r = Lumo(SampleRun({"--formula", U8(u8"均线:MA(C,5);C;"), "--last", "1"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Split(r.lines[0])[2], U8(u8"均线"));
+  EXPECT_EQ(Split(r.lines[0])[3], "(unnamed 1)");
+}
+
+TEST(LumoCommand, AFormulaFileInGbkIsPassedThrough) {
+  const std::string path = TempPath("gbk.txt");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "均线:MA(C,5);";  // this file is compiled to GBK bytes: the terminal's own encoding
+  }
+  const Result r = Lumo(SampleRun({"--formula-file", path, "--last", "1"}));
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines[0], "date,time," + U8(u8"均线"));
+}
+
+TEST(LumoCommand, AnUnknownStoredFormulaIsReported) {
+  const std::string db = TempPath("store.dat");
+  const Result r = Lumo(SampleRun({"--name", "NOSUCH", "--type", "0", "--db", db}));
+  std::remove(db.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(U8(u8"公式不存在!")), std::string::npos) << r.err;
+}
+
+TEST(LumoCommand, VolumeUnitFollowsTheSecurityType) {
+  const Result raw = Lumo(SampleRun({"--formula", "V1:VOL;V2:VOL2;", "--last", "1", "--decimals", "0"}));
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.lines[1], "2019-12-31,15:00:00,54283600,54283600");
+  const Result hands = Lumo(SampleRun({"--formula", "V1:VOL;V2:VOL2;", "--last", "1", "--decimals",
+                                       "0", "--security-type", "2"}));
+  ASSERT_EQ(hands.status, 0) << hands.err;
+  EXPECT_EQ(hands.lines[1], "2019-12-31,15:00:00,542836,54283600");
+}
+
+TEST(LumoCommand, EveryCreatorAsksForTheBarsAndHandsEveryBufferBack) {
+  for (const char* creator : {"formula", "kline", "callback"}) {
+    const Result r = Lumo(SampleRun({"--formula", "X:C/INDEXC;", "--creator", creator, "--trace",
+                                     "--last", "1"}));
+    // Exit status 3 would mean a buffer not handed back or one handed back twice.
+    ASSERT_EQ(r.status, 0) << creator << ": " << r.err;
+    EXPECT_NE(r.err.find("request 1 period 9 market 1 code 000001"), std::string::npos)
+        << creator << ": " << r.err;
+    if (std::string(creator) != "formula") {  // the formula creator asks only what X needs
+      EXPECT_NE(r.err.find("request 2 "), std::string::npos) << creator;
+    }
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[1], "2019-12-31,15:00:00,0.007");  // 27.24 / 3679.39
+  }
+  const Result formula = Lumo(SampleRun({"--formula", "X:C;", "--trace"}));
+  EXPECT_NE(formula.err.find("request 64 "), std::string::npos) << formula.err;
+  const Result callback = Lumo(SampleRun({"--formula", "X:C;", "--trace", "--creator", "callback"}));
+  EXPECT_NE(callback.err.find("request 1 period 9 market 1 code 600000"), std::string::npos);
+}
+
+TEST(LumoCommand, CompileErrorsAreUtf8WithStatusOne) {
+  const Result r = Lumo(SampleRun({"--formula", "X:MA(C,;"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.lines.empty());
+  EXPECT_NE(r.err.find(U8(u8"行:")), std::string::npos) << r.err;
+}
+
+TEST(LumoCommand, CheckRunsTestFormula) {
+  const Result ok = Lumo({"check", "A:C;B:O;", "--type", "0"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.out, "OK\n");
+  const Result two = Lumo({"check", "A:C;B:O;", "--type", "1"});
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.err, U8(u8"条件选股公式输出只能有一个!") + "\n");
+  const Result empty = Lumo({"check", "", "--type", "0"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, U8(u8"请编写公式!") + "\n");
+  const Result param = Lumo({"check", "X:MA(C,N);", "--param", "N"});
+  EXPECT_EQ(param.status, 0) << param.err;
+}
+
+TEST(LumoCommand, BadInputIsReportedWithStatusTwo) {
+  const std::string unsorted = TempPath("unsorted.csv");
+  {
+    std::ofstream f(unsorted);
+    f << "date,time,open,high,low,close,volume,amount\n"
+         "20150106,150000,1,1,1,1,100,100\n"
+         "20150105,150000,1,1,1,1,100,100\n";
+  }
+  const Result bad = Lumo({"run", "--bars", unsorted, "--formula", "X:C;"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find(":3: bars must be in ascending time order"), std::string::npos) << bad.err;
+  {
+    std::ofstream f(unsorted);
+    f << "20150105,150000,1,1,x,1,100,100\n";
+  }
+  const Result number = Lumo({"run", "--bars", unsorted, "--formula", "X:C;"});
+  EXPECT_EQ(number.status, 2);
+  EXPECT_NE(number.err.find(":1: bad number 'x'"), std::string::npos) << number.err;
+  std::remove(unsorted.c_str());
+  EXPECT_EQ(Lumo({"run", "--bars", "/nonexistent/bars.csv", "--formula", "X:C;"}).status, 2);
+  EXPECT_EQ(Lumo({"run", "--bars", kSamples + "/bars.csv"}).status, 2);  // no formula
+  EXPECT_EQ(Lumo({"run", "--bars", kSamples + "/bars.csv", "--formula", "X:C;", "--period",
+                  "fortnight"}).status, 2);
+  EXPECT_EQ(Lumo({"frobnicate"}).status, 2);
+}
+
+}  // namespace
