@@ -7,6 +7,7 @@
 #include "FormulaStore.h"
 #include "store/FormulaCipher.h"
 #include "store/SecretText.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -47,13 +48,15 @@ void ReadCipherPassphrase(SecretText* out) {
 }
 
 bool FORMULA_SetCipherPassphrase(const char* passphrase) {
-  std::lock_guard<std::mutex> guard(PassphraseMutex());
-  if (passphrase == nullptr) {
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    std::lock_guard<std::mutex> guard(PassphraseMutex());
+    if (passphrase == nullptr) {
+      ExplicitPassphrase().Wipe();
+      return true;
+    }
+    if (!IsValidPassphrase(passphrase)) return false;
     ExplicitPassphrase().Wipe();
+    ExplicitPassphrase().Append(passphrase);
     return true;
-  }
-  if (!IsValidPassphrase(passphrase)) return false;
-  ExplicitPassphrase().Wipe();
-  ExplicitPassphrase().Append(passphrase);
-  return true;
+  });
 }

@@ -10,6 +10,7 @@
 #include "store/Savepoint.h"
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -108,30 +109,34 @@ int WriteExtraProps(sqlite3* db, int fid, int type, const char* name, const Form
 }
 
 bool SaveFormulaExtraPropToDB(sqlite3* db, FORMULA* f, FormulaExtraPropMap* props, char* err) {
-  if (f == nullptr) {
-    WriteStoreError(err, kStoreErrSize, "公式为空");
-    return false;
-  }
-  StoreConnection own(db == nullptr ? OpenStore(err, kStoreErrSize) : nullptr);
-  sqlite3* conn = db != nullptr ? db : own.get();
-  if (conn == nullptr) return false;
-  Savepoint savepoint(conn, "lumo_dec");
-  int rc = savepoint.Status();
-  if (rc == SQLITE_OK) rc = WriteExtraProps(conn, f->fid, f->type, f->name, props);
-  if (rc == SQLITE_OK) rc = savepoint.Commit();
-  if (rc != SQLITE_OK) {
-    WriteDbError(err, kStoreErrSize, conn);
-    savepoint.Rollback();
-    return false;
-  }
-  return true;
+  return GuardStoreCall(false, err, kStoreErrSize, [&]() -> bool {
+    if (f == nullptr) {
+      WriteStoreError(err, kStoreErrSize, "公式为空");
+      return false;
+    }
+    StoreConnection own(db == nullptr ? OpenStore(err, kStoreErrSize) : nullptr);
+    sqlite3* conn = db != nullptr ? db : own.get();
+    if (conn == nullptr) return false;
+    Savepoint savepoint(conn, "lumo_dec");
+    int rc = savepoint.Status();
+    if (rc == SQLITE_OK) rc = WriteExtraProps(conn, f->fid, f->type, f->name, props);
+    if (rc == SQLITE_OK) rc = savepoint.Commit();
+    if (rc != SQLITE_OK) {
+      WriteDbError(err, kStoreErrSize, conn);
+      savepoint.Rollback();
+      return false;
+    }
+    return true;
+  });
 }
 
 FormulaExtraPropMap* ReadFormulaExtraPropFormDB(sqlite3* db, int fid, char* err) {
-  StoreConnection own(db == nullptr ? OpenStore(err, kStoreErrSize) : nullptr);
-  sqlite3* conn = db != nullptr ? db : own.get();
-  if (conn == nullptr) return nullptr;
-  return ReadExtraProps(conn, fid, nullptr);
+  return GuardStoreCall(static_cast<FormulaExtraPropMap*>(nullptr), err, kStoreErrSize, [&]() -> FormulaExtraPropMap* {
+    StoreConnection own(db == nullptr ? OpenStore(err, kStoreErrSize) : nullptr);
+    sqlite3* conn = db != nullptr ? db : own.get();
+    if (conn == nullptr) return nullptr;
+    return ReadExtraProps(conn, fid, nullptr);
+  });
 }
 
 void FORMULA_DB_ReleaseExtraProps(FormulaExtraPropMap* props) {

@@ -10,6 +10,7 @@
 #include "store/Savepoint.h"
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -36,67 +37,73 @@ int DeleteByFid(sqlite3* db, int fid, std::string* message) {
 }  // namespace
 
 bool DeleteFormulaFromDB(int fid) {
-  char err[kStoreErrSize] = {};
-  StoreConnection db(OpenStore(err, sizeof err));
-  if (!db) return false;
-  if (DeleteByFid(db.get(), fid, nullptr) != SQLITE_OK) return false;
-  const int date = GetLocalDateInt();
-  const int time = GetLocalTimeInt();
-  FORMULA* listed = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(FormulaListMutex());
-    listed = GetFormula(g_pFormulaList, fid);
-    if (listed != nullptr) {
-      const std::string name(FixedFieldText(listed->name, sizeof listed->name));
-      WriteCoreLog("%d-%d %s succ! fid:%d type:%d name:%s\n", date, time, "DeleteFormulaFromDB",
-                   static_cast<int>(listed->fid), static_cast<int>(listed->type), name.c_str());
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    char err[kStoreErrSize] = {};
+    StoreConnection db(OpenStore(err, sizeof err));
+    if (!db) return false;
+    if (DeleteByFid(db.get(), fid, nullptr) != SQLITE_OK) return false;
+    const int date = GetLocalDateInt();
+    const int time = GetLocalTimeInt();
+    FORMULA* listed = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(FormulaListMutex());
+      listed = GetFormula(g_pFormulaList, fid);
+      if (listed != nullptr) {
+        const std::string name(FixedFieldText(listed->name, sizeof listed->name));
+        WriteCoreLog("%d-%d %s succ! fid:%d type:%d name:%s\n", date, time, "DeleteFormulaFromDB",
+                     static_cast<int>(listed->fid), static_cast<int>(listed->type), name.c_str());
+      }
     }
-  }
-  if (listed == nullptr)
-    WriteCoreLog("%d-%d %s succ! para:%d\n", date, time, "DeleteFormulaFromDB", fid);
-  return true;
+    if (listed == nullptr)
+      WriteCoreLog("%d-%d %s succ! para:%d\n", date, time, "DeleteFormulaFromDB", fid);
+    return true;
+  });
 }
 
 bool DeleteFormulaFromDBWithOpenHandle(int fid, sqlite3* db, std::string* err) {
-  if (db == nullptr) return false;
-  std::string message;
-  if (DeleteByFid(db, fid, &message) != SQLITE_OK) {
-    if (err != nullptr) *err = message;
-    return false;
-  }
-  const int date = GetLocalDateInt();
-  const int time = GetLocalTimeInt();
-  WriteCoreLog("%d-%d %s succ! para:%d\n", date, time, "DeleteFormulaFromDBWithOpenHandle", fid);
-  return true;
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    if (db == nullptr) return false;
+    std::string message;
+    if (DeleteByFid(db, fid, &message) != SQLITE_OK) {
+      if (err != nullptr) *err = message;
+      return false;
+    }
+    const int date = GetLocalDateInt();
+    const int time = GetLocalTimeInt();
+    WriteCoreLog("%d-%d %s succ! para:%d\n", date, time, "DeleteFormulaFromDBWithOpenHandle", fid);
+    return true;
+  });
 }
 
 bool DeleteFormulaFromDBWithOpenHandleByName(const char* name, int type, sqlite3* db, std::string* err) {
-  if (db == nullptr || name == nullptr) return false;
-  Savepoint savepoint(db, "lumo_delete");
-  int rc = savepoint.Status();
-  // The formula's own dec rows by fid (they may carry another name after a rename), then
-  // those recorded under this name and type, then the row itself.
-  if (rc == SQLITE_OK) {
-    SqlStatement byFid(db, "delete from dec where fid in (select fid from formula where name=? and type=?)");
-    rc = byFid.Text(1, name).Int(2, type).Run();
-  }
-  if (rc == SQLITE_OK) {
-    SqlStatement byName(db, "delete from dec where name=? and type=?");
-    rc = byName.Text(1, name).Int(2, type).Run();
-  }
-  if (rc == SQLITE_OK) {
-    SqlStatement row(db, "delete from formula where name=? and type=?");
-    rc = row.Text(1, name).Int(2, type).Run();
-  }
-  if (rc == SQLITE_OK) rc = savepoint.Commit();
-  if (rc != SQLITE_OK) {
-    if (err != nullptr) *err = sqlite3_errmsg(db);
-    savepoint.Rollback();
-    return false;
-  }
-  const int date = GetLocalDateInt();
-  const int time = GetLocalTimeInt();
-  WriteCoreLog("%d-%d %s succ! para: %d %s \n", date, time, "DeleteFormulaFromDBWithOpenHandleByName", type,
-               name);
-  return true;
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    if (db == nullptr || name == nullptr) return false;
+    Savepoint savepoint(db, "lumo_delete");
+    int rc = savepoint.Status();
+    // The formula's own dec rows by fid (they may carry another name after a rename), then
+    // those recorded under this name and type, then the row itself.
+    if (rc == SQLITE_OK) {
+      SqlStatement byFid(db, "delete from dec where fid in (select fid from formula where name=? and type=?)");
+      rc = byFid.Text(1, name).Int(2, type).Run();
+    }
+    if (rc == SQLITE_OK) {
+      SqlStatement byName(db, "delete from dec where name=? and type=?");
+      rc = byName.Text(1, name).Int(2, type).Run();
+    }
+    if (rc == SQLITE_OK) {
+      SqlStatement row(db, "delete from formula where name=? and type=?");
+      rc = row.Text(1, name).Int(2, type).Run();
+    }
+    if (rc == SQLITE_OK) rc = savepoint.Commit();
+    if (rc != SQLITE_OK) {
+      if (err != nullptr) *err = sqlite3_errmsg(db);
+      savepoint.Rollback();
+      return false;
+    }
+    const int date = GetLocalDateInt();
+    const int time = GetLocalTimeInt();
+    WriteCoreLog("%d-%d %s succ! para: %d %s \n", date, time, "DeleteFormulaFromDBWithOpenHandleByName", type,
+                 name);
+    return true;
+  });
 }

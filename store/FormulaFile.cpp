@@ -21,6 +21,7 @@
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
 #include "store/StoreVersion.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -63,110 +64,114 @@ class TempFile {
 }  // namespace
 
 bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
-  if (f == nullptr) {
-    WriteStoreError(err, kStoreErrSize, "公式为空");
-    return false;
-  }
-  const std::string dest = Utf8Path(destPath);
-  if (dest.empty()) {
-    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
-    return false;
-  }
-  // A uniquely named file beside the destination, renamed into place at the end.
-  std::string pattern = dest + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
-    return false;
-  }
-  ::close(fd);
-  TempFile temp(pattern);
+  return GuardStoreCall(false, err, kStoreErrSize, [&]() -> bool {
+    if (f == nullptr) {
+      WriteStoreError(err, kStoreErrSize, "公式为空");
+      return false;
+    }
+    const std::string dest = Utf8Path(destPath);
+    if (dest.empty()) {
+      WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
+      return false;
+    }
+    // A uniquely named file beside the destination, renamed into place at the end.
+    std::string pattern = dest + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
+      return false;
+    }
+    ::close(fd);
+    TempFile temp(pattern);
 
-  sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
-  if (opened == nullptr) return false;
-  StoreConnection db(opened);
-  const int rc = sqlite3_exec(db.get(), kCreateFormulaTable, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    FormatBounded(err, kStoreErrSize, "msg:%s code:%d", sqlite3_errmsg(db.get()), rc);
-    return false;
-  }
-  // The file holds the formula without its line properties; the caller's record is not touched.
-  FORMULA copy;
-  std::memcpy(&copy, f, sizeof copy);
-  copy.fid = -1;
-  copy.extraprops = nullptr;
-  if (!SaveFormulaOnConnection(&copy, err, db.get(), ExportVersion(), false)) return false;
-  if (db.Close() != SQLITE_OK) {
-    WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_IOERR));
-    return false;
-  }
-  if (std::rename(temp.path().c_str(), dest.c_str()) != 0) {
-    FormatBounded(err, kStoreErrSize, "公式文件写入失败:%s", std::strerror(errno));
-    return false;
-  }
-  temp.Release();
-  return true;
+    sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
+    if (opened == nullptr) return false;
+    StoreConnection db(opened);
+    const int rc = sqlite3_exec(db.get(), kCreateFormulaTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      FormatBounded(err, kStoreErrSize, "msg:%s code:%d", sqlite3_errmsg(db.get()), rc);
+      return false;
+    }
+    // The file holds the formula without its line properties; the caller's record is not touched.
+    FORMULA copy;
+    std::memcpy(&copy, f, sizeof copy);
+    copy.fid = -1;
+    copy.extraprops = nullptr;
+    if (!SaveFormulaOnConnection(&copy, err, db.get(), ExportVersion(), false)) return false;
+    if (db.Close() != SQLITE_OK) {
+      WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_IOERR));
+      return false;
+    }
+    if (std::rename(temp.path().c_str(), dest.c_str()) != 0) {
+      FormatBounded(err, kStoreErrSize, "公式文件写入失败:%s", std::strerror(errno));
+      return false;
+    }
+    temp.Release();
+    return true;
+  });
 }
 
 FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
-  const std::string path = Utf8Path(fmlPath);
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
-    WriteStoreError(err, kStoreErrSize, kNoFile);
-    return nullptr;
-  }
-  char listErr[kStoreErrSize] = {};
-  CFormulaList* list = FORMULA_DB_GetFormulaList(listErr, static_cast<int>(sizeof listErr));
-  if (list == nullptr) {
-    // Without the formula list there is no owner for the record.
-    WriteStoreError(err, kStoreErrSize, listErr);
-    return nullptr;
-  }
-
-  // A file from outside: read-only, defensive, and its schema is not trusted.
-  sqlite3* opened = OpenDatabaseAt(path, SQLITE_OPEN_READONLY, err, kStoreErrSize);
-  if (opened == nullptr) return nullptr;
-  StoreConnection db(opened);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-
-  CQueryTable kind;
-  {
-    SqlStatement query(db.get(), "select type from sqlite_master where name='formula' collate nocase");
-    if (kind.Load(query) != SQLITE_OK) {
-      WriteDbError(err, kStoreErrSize, db.get());
+  return GuardStoreCall(static_cast<FORMULA*>(nullptr), err, kStoreErrSize, [&]() -> FORMULA* {
+    const std::string path = Utf8Path(fmlPath);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) {
+      WriteStoreError(err, kStoreErrSize, kNoFile);
       return nullptr;
     }
-  }
-  if (kind.nRow > 0 && kind.TextByName("type") != "table") {
-    WriteStoreError(err, kStoreErrSize, kBadFormat);
-    return nullptr;
-  }
-  CQueryTable table;
-  {
-    SqlStatement query(db.get(), "select * from formula order by fid asc");
-    if (table.Load(query) != SQLITE_OK) {
-      WriteDbError(err, kStoreErrSize, db.get());
+    char listErr[kStoreErrSize] = {};
+    CFormulaList* list = FORMULA_DB_GetFormulaList(listErr, static_cast<int>(sizeof listErr));
+    if (list == nullptr) {
+      // Without the formula list there is no owner for the record.
+      WriteStoreError(err, kStoreErrSize, listErr);
       return nullptr;
     }
-  }
-  if (table.nRow != 1) {
-    WriteStoreError(err, kStoreErrSize, kBadFormat);
-    return nullptr;
-  }
-  FORMULA* f = nullptr;
-  try {
-    std::lock_guard<std::mutex> guard(FormulaListMutex());
-    RecordBlocks blocks(&list->registry);
-    f = RecordFromRow(table, blocks, false);
-    if (FORMULA_GetVersion() >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
-  } catch (const std::bad_alloc&) {
-    WriteStoreError(err, kStoreErrSize, "out of memory");
-    return nullptr;
-  }
-  db.Close();
-  if (IsFormulaExist(list, f->type, f->name, -1)) WriteStoreError(err, kStoreErrSize, kDuplicate);
-  return f;
+
+    // A file from outside: read-only, defensive, and its schema is not trusted.
+    sqlite3* opened = OpenDatabaseAt(path, SQLITE_OPEN_READONLY, err, kStoreErrSize);
+    if (opened == nullptr) return nullptr;
+    StoreConnection db(opened);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+
+    CQueryTable kind;
+    {
+      SqlStatement query(db.get(), "select type from sqlite_master where name='formula' collate nocase");
+      if (kind.Load(query) != SQLITE_OK) {
+        WriteDbError(err, kStoreErrSize, db.get());
+        return nullptr;
+      }
+    }
+    if (kind.nRow > 0 && kind.TextByName("type") != "table") {
+      WriteStoreError(err, kStoreErrSize, kBadFormat);
+      return nullptr;
+    }
+    CQueryTable table;
+    {
+      SqlStatement query(db.get(), "select * from formula order by fid asc");
+      if (table.Load(query) != SQLITE_OK) {
+        WriteDbError(err, kStoreErrSize, db.get());
+        return nullptr;
+      }
+    }
+    if (table.nRow != 1) {
+      WriteStoreError(err, kStoreErrSize, kBadFormat);
+      return nullptr;
+    }
+    FORMULA* f = nullptr;
+    try {
+      std::lock_guard<std::mutex> guard(FormulaListMutex());
+      RecordBlocks blocks(&list->registry);
+      f = RecordFromRow(table, blocks, false);
+      if (FORMULA_GetVersion() >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
+    } catch (const std::bad_alloc&) {
+      WriteStoreError(err, kStoreErrSize, kOutOfMemory);
+      return nullptr;
+    }
+    db.Close();
+    if (IsFormulaExist(list, f->type, f->name, -1)) WriteStoreError(err, kStoreErrSize, kDuplicate);
+    return f;
+  });
 }

@@ -17,6 +17,7 @@
 #include "store/StoreConnection.h"
 #include "store/StoreVersion.h"
 #include "store/StoredFormulaFinder.h"
+#include "store/StoreGuard.h"
 
 CFormulaList* g_pFormulaList = nullptr;
 
@@ -97,57 +98,61 @@ CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
       g_pFormulaList->loaded = true;
     return g_pFormulaList;
   } catch (const std::bad_alloc&) {
-    WriteStoreError(err, ErrSize(errSize), "out of memory");
+    WriteStoreError(err, ErrSize(errSize), kOutOfMemory);
     return g_pFormulaList;
   }
 }
 
 CFormulaList* FORMULA_DB_GetFormulaSimpleListByHandle(sqlite3* db, char* err, int errSize) {
-  SqlStatement query(db, "select fid,name,type from formula where name != '@version' order by name asc");
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK) {
-    if (db != nullptr) WriteDbError(err, ErrSize(errSize), db);
-    return nullptr;
-  }
-  if (table.nRow < 1 || table.nCol < 1) return nullptr;
-  auto* list = new (std::nothrow) CFormulaList;
-  if (list == nullptr) return nullptr;
-  try {
-    for (; table.currentRow < table.nRow; table.NextRow()) {
-      auto* f = static_cast<FORMULA*>(list->registry.AllocBlock(sizeof(FORMULA), &VQHELPER::DestroyNothing));
-      std::memset(static_cast<void*>(f), 0, sizeof(FORMULA));
-      f->fid = table.IntByName("fid");
-      f->type = table.IntByName("type");
-      CopyBounded(f->name, sizeof f->name, table.TextByName("name"));
-      list->entries.push_back(f);
+  return GuardStoreCall(static_cast<CFormulaList*>(nullptr), err, ErrSize(errSize), [&]() -> CFormulaList* {
+    SqlStatement query(db, "select fid,name,type from formula where name != '@version' order by name asc");
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK) {
+      if (db != nullptr) WriteDbError(err, ErrSize(errSize), db);
+      return nullptr;
     }
-  } catch (const std::bad_alloc&) {
-    DestroyFormulaList(list);
-    return nullptr;
-  }
-  list->loaded = true;
-  return list;
+    if (table.nRow < 1 || table.nCol < 1) return nullptr;
+    auto* list = new (std::nothrow) CFormulaList;
+    if (list == nullptr) return nullptr;
+    try {
+      for (; table.currentRow < table.nRow; table.NextRow()) {
+        auto* f = static_cast<FORMULA*>(list->registry.AllocBlock(sizeof(FORMULA), &VQHELPER::DestroyNothing));
+        std::memset(static_cast<void*>(f), 0, sizeof(FORMULA));
+        f->fid = table.IntByName("fid");
+        f->type = table.IntByName("type");
+        CopyBounded(f->name, sizeof f->name, table.TextByName("name"));
+        list->entries.push_back(f);
+      }
+    } catch (const std::bad_alloc&) {
+      DestroyFormulaList(list);
+      return nullptr;
+    }
+    list->loaded = true;
+    return list;
+  });
 }
 
 FORMULA* GetFormulaFromDBWithOpenHandle(const char* name, int type, sqlite3* db, char* err) {
-  if (name == nullptr || db == nullptr) return nullptr;
-  const int version = EffectiveStoreVersion(db);
-  SqlStatement query(db, "select * from formula where name=? and type=?");
-  query.Text(1, name).Int(2, type);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK || table.nRow != 1) return nullptr;
-  FORMULA* f = nullptr;
-  try {
-    RecordBlocks heap(nullptr);
-    f = RecordFromRow(table, heap, true);
-    if (version >= kProtectedFormVersion) DecryptFormulaText(f, nullptr, true);
-    (void)err;  // line properties are read on the caller's connection; their failure reads as none
-    f->extraprops = ReadExtraProps(db, f->fid, nullptr);
-  } catch (const std::bad_alloc&) {
-    FORMULA_DB_ReleaseFormula(f);
-    return nullptr;
-  }
-  return f;
+  return GuardStoreCall(static_cast<FORMULA*>(nullptr), nullptr, 0, [&]() -> FORMULA* {
+    if (name == nullptr || db == nullptr) return nullptr;
+    const int version = EffectiveStoreVersion(db);
+    SqlStatement query(db, "select * from formula where name=? and type=?");
+    query.Text(1, name).Int(2, type);
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK || table.nRow != 1) return nullptr;
+    FORMULA* f = nullptr;
+    try {
+      RecordBlocks heap(nullptr);
+      f = RecordFromRow(table, heap, true);
+      if (version >= kProtectedFormVersion) DecryptFormulaText(f, nullptr, true);
+      (void)err;  // line properties are read on the caller's connection; their failure reads as none
+      f->extraprops = ReadExtraProps(db, f->fid, nullptr);
+    } catch (const std::bad_alloc&) {
+      FORMULA_DB_ReleaseFormula(f);
+      return nullptr;
+    }
+    return f;
+  });
 }
 
 int FORMULA_DB_GetCount(CFormulaList* list) {
@@ -192,13 +197,15 @@ bool IsFormulaExist(CFormulaList* list, int type, const char* name, int excludeF
 }
 
 void SaveFormula(CFormulaList* list, FORMULA* f) {
-  if (list == nullptr || f == nullptr) return;
-  const std::string_view name = FixedFieldText(f->name, sizeof f->name);
-  auto it = std::find_if(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
-    return e->fid == f->fid || (e->type == f->type && NameMatches(e, name));
+  GuardStoreVoid(nullptr, 0, [&] {
+    if (list == nullptr || f == nullptr) return;
+    const std::string_view name = FixedFieldText(f->name, sizeof f->name);
+    auto it = std::find_if(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
+      return e->fid == f->fid || (e->type == f->type && NameMatches(e, name));
+    });
+    if (it != list->entries.end()) list->entries.erase(it);
+    list->entries.push_back(f);
   });
-  if (it != list->entries.end()) list->entries.erase(it);
-  list->entries.push_back(f);
 }
 
 void DeleteFormula(CFormulaList* list, int fid) {
@@ -218,12 +225,14 @@ void FORMULA_DB_FreeFormula(void*) {}
 void FORMULA_Destroy(void*) {}
 
 int FORMULA_DB_CompareDatabase() {
-  char err[kStoreErrSize] = {};
-  StoreConnection db(OpenStore(err, sizeof err));
-  if (!db) return 0;
-  db.Close();
-  FORMULA_DB_GetFormulaList(err, static_cast<int>(sizeof err));
-  return 0;
+  return GuardStoreCall(0, nullptr, 0, [&]() -> int {
+    char err[kStoreErrSize] = {};
+    StoreConnection db(OpenStore(err, sizeof err));
+    if (!db) return 0;
+    db.Close();
+    FORMULA_DB_GetFormulaList(err, static_cast<int>(sizeof err));
+    return 0;
+  });
 }
 
 void FORMULA_DB_ReleaseFormulaList(CFormulaList* list) {

@@ -15,6 +15,7 @@
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
 #include "store/StoreVersion.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr char kUpdateFormula[] =
     "pwd=?9,paratip=?10,help=?11,flag=?12 WHERE fid=?13";
 
 const char* OrEmpty(const char* text) { return text == nullptr ? "" : text; }
+
+bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -86,7 +89,16 @@ bool SaveFormulaOnConnection(FORMULA* f, char* err, sqlite3* db, int version, bo
   if (!BuildRowTexts(f, &texts, err)) return false;
 
   ClearTextRestore restore(f);
-  if (version >= kProtectedFormVersion) EncryptFormulaText(f, nullptr, false);
+  if (version >= kProtectedFormVersion) {
+    const bool protect = HasText(f->pwd) && HasText(f->src);
+    char* const clearPwd = f->pwd;
+    EncryptFormulaText(f, nullptr, false);
+    if (protect && f->pwd == clearPwd) {
+      // The cipher could not run: never write the formula in clear instead.
+      WriteStoreError(err, kStoreErrSize, "公式加密失败");
+      return false;
+    }
+  }
 
   const bool insert = f->fid == -1;
   const std::string_view name = FixedFieldText(f->name, sizeof f->name);
@@ -142,29 +154,35 @@ bool SaveFormulaOnConnection(FORMULA* f, char* err, sqlite3* db, int version, bo
 }
 
 bool SaveFormulaToDBWithOpenHandle(FORMULA* f, char* err, sqlite3* db) {
-  if (db == nullptr || f == nullptr) return SaveFormulaOnConnection(f, err, db, 0, true);
-  const int version = EffectiveStoreVersion(db);
-  if (version < 0) {
-    // Neither the process nor this connection knows the version: writing could put a
-    // protected formula into the store in clear.
-    WriteDbError(err, kStoreErrSize, db);
-    return false;
-  }
-  return SaveFormulaOnConnection(f, err, db, version, true);
+  return GuardStoreCall(false, err, kStoreErrSize, [&]() -> bool {
+    if (db == nullptr || f == nullptr) return SaveFormulaOnConnection(f, err, db, 0, true);
+    const int version = EffectiveStoreVersion(db);
+    if (version < 0) {
+      // Neither the process nor this connection knows the version: writing could put a
+      // protected formula into the store in clear.
+      WriteDbError(err, kStoreErrSize, db);
+      return false;
+    }
+    return SaveFormulaOnConnection(f, err, db, version, true);
+  });
 }
 
 bool SaveFormulaToDB(FORMULA* f, char* err) {
-  StoreConnection db(OpenStore(err, kStoreErrSize));
-  if (!db) return false;
-  return SaveFormulaToDBWithOpenHandle(f, err, db.get());
+  return GuardStoreCall(false, err, kStoreErrSize, [&]() -> bool {
+    StoreConnection db(OpenStore(err, kStoreErrSize));
+    if (!db) return false;
+    return SaveFormulaToDBWithOpenHandle(f, err, db.get());
+  });
 }
 
 bool SaveFormulaListToDB(std::vector<FORMULA*>* list, char* err) {
-  if (list == nullptr || list->empty()) return false;
-  StoreConnection db(OpenStore(err, kStoreErrSize));
-  if (!db) return false;
-  for (FORMULA* f : *list) {
-    if (!SaveFormulaToDBWithOpenHandle(f, err, db.get())) return false;
-  }
-  return true;
+  return GuardStoreCall(false, err, kStoreErrSize, [&]() -> bool {
+    if (list == nullptr || list->empty()) return false;
+    StoreConnection db(OpenStore(err, kStoreErrSize));
+    if (!db) return false;
+    for (FORMULA* f : *list) {
+      if (!SaveFormulaToDBWithOpenHandle(f, err, db.get())) return false;
+    }
+    return true;
+  });
 }

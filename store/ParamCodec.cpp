@@ -8,6 +8,7 @@
 #include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -19,24 +20,26 @@ std::string_view FieldText(const char* field, size_t width) {
 }  // namespace
 
 void Para2Str(int count, const FORMULA_PARA* params, std::string* out) {
-  if (out == nullptr) return;
-  out->clear();
-  if (count < 1 || params == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    FORMULA_PARA p;
-    std::memcpy(&p, params + i, sizeof p);
-    out->append(FieldText(p.name, sizeof p.name));
-    const double head[4] = {p.d0, p.d1, p.def, p.d3};
-    for (double v : head) {
-      out->push_back(',');
-      out->append(FormatFixed(v, 2));
+  GuardStoreVoid(nullptr, 0, [&] {
+    if (out == nullptr) return;
+    out->clear();
+    if (count < 1 || params == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+      FORMULA_PARA p;
+      std::memcpy(&p, params + i, sizeof p);
+      out->append(FieldText(p.name, sizeof p.name));
+      const double head[4] = {p.d0, p.d1, p.def, p.d3};
+      for (double v : head) {
+        out->push_back(',');
+        out->append(FormatFixed(v, 2));
+      }
+      for (int k = 0; k < 20; ++k) {
+        out->push_back(',');
+        out->append(FormatFixed(p.value[k], 2));
+      }
+      if (i != count - 1) out->push_back(';');
     }
-    for (int k = 0; k < 20; ++k) {
-      out->push_back(',');
-      out->append(FormatFixed(p.value[k], 2));
-    }
-    if (i != count - 1) out->push_back(';');
-  }
+  });
 }
 
 size_t ParseParaItems(const char* text, std::vector<FORMULA_PARA>* kept) {
@@ -63,51 +66,59 @@ size_t ParseParaItems(const char* text, std::vector<FORMULA_PARA>* kept) {
 }
 
 FORMULA_PARA* Str2Para(VQHELPER::CAllocRegistry* owner, const char* text, int* count) {
-  if (count != nullptr) *count = 0;
-  if (text == nullptr || text[0] == '\0' || owner == nullptr) return nullptr;
-  std::vector<FORMULA_PARA> kept;
-  const size_t items = ParseParaItems(text, &kept);
-  // One block of all items with a do-nothing destructor, so that it can never be detached.
-  const size_t bytes = sizeof(FORMULA_PARA) * items;
-  if (bytes > static_cast<size_t>(INT32_MAX)) return nullptr;
-  auto* block = static_cast<FORMULA_PARA*>(
-      owner->AllocBlock(static_cast<int>(bytes), &VQHELPER::DestroyNothing));
-  std::memset(static_cast<void*>(block), 0, bytes);
-  if (!kept.empty()) std::memcpy(static_cast<void*>(block), kept.data(), kept.size() * sizeof(FORMULA_PARA));
-  if (count != nullptr) *count = static_cast<int>(kept.size());
-  return block;
+  return GuardStoreCall(static_cast<FORMULA_PARA*>(nullptr), nullptr, 0, [&]() -> FORMULA_PARA* {
+    if (count != nullptr) *count = 0;
+    if (text == nullptr || text[0] == '\0' || owner == nullptr) return nullptr;
+    std::vector<FORMULA_PARA> kept;
+    const size_t items = ParseParaItems(text, &kept);
+    // One block of all items with a do-nothing destructor, so that it can never be detached.
+    const size_t bytes = sizeof(FORMULA_PARA) * items;
+    if (bytes > static_cast<size_t>(INT32_MAX)) return nullptr;
+    auto* block = static_cast<FORMULA_PARA*>(
+        owner->AllocBlock(static_cast<int>(bytes), &VQHELPER::DestroyNothing));
+    std::memset(static_cast<void*>(block), 0, bytes);
+    if (!kept.empty()) std::memcpy(static_cast<void*>(block), kept.data(), kept.size() * sizeof(FORMULA_PARA));
+    if (count != nullptr) *count = static_cast<int>(kept.size());
+    return block;
+  });
 }
 
 void YPos2Str(int count, const double* values, std::string* out) {
-  if (out == nullptr) return;
-  out->clear();
-  if (count < 1 || values == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    out->append(FormatFixed(values[i], 2));
-    if (i != count - 1) out->push_back(',');
-  }
+  GuardStoreVoid(nullptr, 0, [&] {
+    if (out == nullptr) return;
+    out->clear();
+    if (count < 1 || values == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+      out->append(FormatFixed(values[i], 2));
+      if (i != count - 1) out->push_back(',');
+    }
+  });
 }
 
 int Str2YPos(const char* text, double* out, int max) {
-  if (text == nullptr || text[0] == '\0' || out == nullptr || max < 1) return 0;
-  std::vector<std::string> fields;
-  SplitString(text, ',', &fields);
-  const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(max), fields.size()));
-  for (int i = 0; i < n; ++i) out[i] = ParseDouble(fields[static_cast<size_t>(i)]);
-  return n;
+  return GuardStoreCall(0, nullptr, 0, [&]() -> int {
+    if (text == nullptr || text[0] == '\0' || out == nullptr || max < 1) return 0;
+    std::vector<std::string> fields;
+    SplitString(text, ',', &fields);
+    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(max), fields.size()));
+    for (int i = 0; i < n; ++i) out[i] = ParseDouble(fields[static_cast<size_t>(i)]);
+    return n;
+  });
 }
 
 void SplitString(const char* text, char sep, std::vector<std::string>* out) {
-  if (text == nullptr || text[0] == '\0' || out == nullptr) return;
-  out->clear();
-  const char* start = text;
-  for (const char* p = text;; ++p) {
-    if (*p == sep || *p == '\0') {
-      out->emplace_back(start, static_cast<size_t>(p - start));
-      if (*p == '\0') break;
-      start = p + 1;
+  GuardStoreVoid(nullptr, 0, [&] {
+    if (text == nullptr || text[0] == '\0' || out == nullptr) return;
+    out->clear();
+    const char* start = text;
+    for (const char* p = text;; ++p) {
+      if (*p == sep || *p == '\0') {
+        out->emplace_back(start, static_cast<size_t>(p - start));
+        if (*p == '\0') break;
+        start = p + 1;
+      }
     }
-  }
+  });
 }
 
 bool IsParaExist(int count, const FORMULA_PARA* params, const char* name, int skipIndex) {

@@ -8,6 +8,7 @@
 #include "runtime/ModulePath.h"
 #include "runtime/TextCodec.h"
 #include "store/SqlStatement.h"
+#include "store/StoreGuard.h"
 
 std::u16string g_strModuleDir;
 
@@ -51,18 +52,20 @@ bool SetDefaultDbPath() {
 }
 
 bool Formula_GetDBPath(std::string* out) {
-  std::u16string folder;
-  if (!GetModuleFolder(folder)) {
-    if (out != nullptr) out->clear();
-    return false;
-  }
-  const std::string utf8 = WideToUtf8(std::u16string_view(folder)) + "/config/" + kStoreFileName;
-  if (!StoreDbPath(utf8)) {
-    if (out != nullptr) out->clear();
-    return false;
-  }
-  if (out != nullptr) *out = Utf8ToGbk(utf8);
-  return true;
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    std::u16string folder;
+    if (!GetModuleFolder(folder)) {
+      if (out != nullptr) out->clear();
+      return false;
+    }
+    const std::string utf8 = WideToUtf8(std::u16string_view(folder)) + "/config/" + kStoreFileName;
+    if (!StoreDbPath(utf8)) {
+      if (out != nullptr) out->clear();
+      return false;
+    }
+    if (out != nullptr) *out = Utf8ToGbk(utf8);
+    return true;
+  });
 }
 
 sqlite3* OpenDatabaseAt(const std::string& utf8Path, int flags, char* err, size_t errSize) {
@@ -98,11 +101,17 @@ bool HasTable(sqlite3* db, const char* name) {
   return sqlite3_column_int(query.Handle(), 0) > 0;
 }
 
-sqlite3* FORMULA_DB_OpenDatabase(char* err) { return OpenStore(err, kStoreErrSize); }
+sqlite3* FORMULA_DB_OpenDatabase(char* err) {
+  return GuardStoreCall(static_cast<sqlite3*>(nullptr), err, kStoreErrSize, [&]() -> sqlite3* {
+    return OpenStore(err, kStoreErrSize);
+  });
+}
 
 sqlite3* FORMULA_DB_OpenDatabaseByFullpath(char* err, const char16_t* path) {
-  const std::string utf8 = WideToUtf8(std::u16string_view(WideFromInterface(path)));
-  return OpenDatabaseAt(utf8, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err, kStoreErrSize);
+  return GuardStoreCall(static_cast<sqlite3*>(nullptr), err, kStoreErrSize, [&]() -> sqlite3* {
+    const std::string utf8 = WideToUtf8(std::u16string_view(WideFromInterface(path)));
+    return OpenDatabaseAt(utf8, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err, kStoreErrSize);
+  });
 }
 
 int FORMULA_DB_CloseDatabase(sqlite3* db) { return sqlite3_close(db); }

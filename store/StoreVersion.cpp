@@ -12,6 +12,7 @@
 #include "store/QueryTable.h"
 #include "store/SqlStatement.h"
 #include "store/StoreConnection.h"
+#include "store/StoreGuard.h"
 
 namespace {
 
@@ -42,96 +43,110 @@ int EffectiveStoreVersion(sqlite3* db) {
 }
 
 int FORMULA_DB_GetDBVersion() {
-  char err[kStoreErrSize] = {};
-  StoreConnection db(OpenStore(err, sizeof err));
-  if (!db) return -1;
-  return ReadStoreVersionOn(db.get());
+  return GuardStoreCall(-1, nullptr, 0, [&]() -> int {
+    char err[kStoreErrSize] = {};
+    StoreConnection db(OpenStore(err, sizeof err));
+    if (!db) return -1;
+    return ReadStoreVersionOn(db.get());
+  });
 }
 
 bool FORMULA_DB_ModifyVersion(int version, sqlite3* db) {
-  if (db == nullptr) return false;
-  SqlStatement query(db, kVersionQuery);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK) return false;
-  const std::string text = std::to_string(version);
-  if (table.nRow < 1) {
-    SqlStatement insert(db, "INSERT INTO formula (name, src) VALUES('@version', ?)");
-    insert.Text(1, text);
-    return insert.Run() == SQLITE_OK;
-  }
-  // An existing row is updated in place, whatever it holds, so the store never gets a
-  // second version row.
-  SqlStatement update(db, "UPDATE formula SET src=? WHERE name=='@version'");
-  update.Text(1, text);
-  return update.Run() == SQLITE_OK;
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    if (db == nullptr) return false;
+    SqlStatement query(db, kVersionQuery);
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK) return false;
+    const std::string text = std::to_string(version);
+    if (table.nRow < 1) {
+      SqlStatement insert(db, "INSERT INTO formula (name, src) VALUES('@version', ?)");
+      insert.Text(1, text);
+      return insert.Run() == SQLITE_OK;
+    }
+    // An existing row is updated in place, whatever it holds, so the store never gets a
+    // second version row.
+    SqlStatement update(db, "UPDATE formula SET src=? WHERE name=='@version'");
+    update.Text(1, text);
+    return update.Run() == SQLITE_OK;
+  });
 }
 
 int FORMULA_DB_IsExistFormula(sqlite3* db, int type, const char* name) {
-  if (db == nullptr || name == nullptr) return -1;
-  SqlStatement query(db, "select fid from formula where name=? and type=?");
-  query.Text(1, name).Int(2, type);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK || table.nRow != 1) return -1;
-  return table.IntByName("fid");
+  return GuardStoreCall(-1, nullptr, 0, [&]() -> int {
+    if (db == nullptr || name == nullptr) return -1;
+    SqlStatement query(db, "select fid from formula where name=? and type=?");
+    query.Text(1, name).Int(2, type);
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK || table.nRow != 1) return -1;
+    return table.IntByName("fid");
+  });
 }
 
 bool FORMULA_DB_IsSystemFormula(sqlite3* db, int type, const char* name) {
-  if (db == nullptr || name == nullptr) return false;
-  SqlStatement query(db, "select flag from formula where name=? and type=?");
-  query.Text(1, name).Int(2, type);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK || table.nRow != 1) return false;
-  return GbkToUpper(table.TextByName("flag")).find("[S]") != std::string::npos;
+  return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
+    if (db == nullptr || name == nullptr) return false;
+    SqlStatement query(db, "select flag from formula where name=? and type=?");
+    query.Text(1, name).Int(2, type);
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK || table.nRow != 1) return false;
+    return GbkToUpper(table.TextByName("flag")).find("[S]") != std::string::npos;
+  });
 }
 
 bool IsExistDatabaseElement(sqlite3* db, int kind, const char* name, char* err, int errSize) {
-  const char* word = kind == 0 ? "table" : kind == 1 ? "index" : "unknown";
-  SqlStatement query(db, "select count(*) as m_cnt from sqlite_master where type=? and name=?");
-  query.Text(1, word).Text(2, name);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK) {
-    if (db != nullptr) {
-      WriteDbError(err, ErrSize(errSize), db);
-    } else {
-      WriteStoreError(err, ErrSize(errSize), sqlite3_errstr(SQLITE_MISUSE));
+  return GuardStoreCall(false, err, ErrSize(errSize), [&]() -> bool {
+    const char* word = kind == 0 ? "table" : kind == 1 ? "index" : "unknown";
+    SqlStatement query(db, "select count(*) as m_cnt from sqlite_master where type=? and name=?");
+    query.Text(1, word).Text(2, name);
+    CQueryTable table;
+    if (table.Load(query) != SQLITE_OK) {
+      if (db != nullptr) {
+        WriteDbError(err, ErrSize(errSize), db);
+      } else {
+        WriteStoreError(err, ErrSize(errSize), sqlite3_errstr(SQLITE_MISUSE));
+      }
+      return false;
     }
-    return false;
-  }
-  if (table.nRow < 1 || table.nCol < 1) return false;
-  return table.IntByName("m_cnt") > 0;
+    if (table.nRow < 1 || table.nCol < 1) return false;
+    return table.IntByName("m_cnt") > 0;
+  });
 }
 
 void FORMULA_DB_ChangePara(FORMULA* f, void*, void*, void*, char* err, int errSize) {
-  if (f == nullptr) return;
-  const int count = f->paracount;
-  FORMULA_PARA* const params = f->para;
-  for (int i = 0; params != nullptr && i < count; ++i) {
-    if (!IsStorableParaName(FixedFieldText(params[i].name, sizeof params[i].name))) {
-      WriteStoreError(err, ErrSize(errSize), "参数名不能包含逗号或分号");
-      return;
+  GuardStoreVoid(err, ErrSize(errSize), [&] {
+    if (f == nullptr) return;
+    const int count = f->paracount;
+    FORMULA_PARA* const params = f->para;
+    for (int i = 0; params != nullptr && i < count; ++i) {
+      if (!IsStorableParaName(FixedFieldText(params[i].name, sizeof params[i].name))) {
+        WriteStoreError(err, ErrSize(errSize), "参数名不能包含逗号或分号");
+        return;
+      }
     }
-  }
-  std::string text;
-  Para2Str(params == nullptr ? 0 : count, params, &text);
-  StoreConnection db(OpenStore(err, ErrSize(errSize)));
-  if (!db) return;
-  SqlStatement update(db.get(), "update formula set para=? where fid=?");
-  update.Text(1, text).Int(2, f->fid);
-  if (update.Run() != SQLITE_OK) WriteDbError(err, ErrSize(errSize), db.get());
+    std::string text;
+    Para2Str(params == nullptr ? 0 : count, params, &text);
+    StoreConnection db(OpenStore(err, ErrSize(errSize)));
+    if (!db) return;
+    SqlStatement update(db.get(), "update formula set para=? where fid=?");
+    update.Text(1, text).Int(2, f->fid);
+    if (update.Run() != SQLITE_OK) WriteDbError(err, ErrSize(errSize), db.get());
+  });
 }
 
 int FORMULA_DB_ExecQuery(const char* sql, sqlite3* db, char* err, int errSize) {
-  sqlite3* opened = nullptr;
-  if (db == nullptr) {
-    opened = OpenStore(err, ErrSize(errSize));
-    if (opened == nullptr) return SQLITE_CANTOPEN;
-  }
-  StoreConnection own(opened);
-  sqlite3* conn = db != nullptr ? db : own.get();
-  // The caller's own SQL, run as given: that is this function's job.
-  const int rc = sqlite3_exec(conn, sql == nullptr ? "" : sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) WriteDbError(err, ErrSize(errSize), conn);
-  return rc;
+  return GuardStoreCall(SQLITE_NOMEM, err, ErrSize(errSize), [&]() -> int {
+    sqlite3* opened = nullptr;
+    if (db == nullptr) {
+      opened = OpenStore(err, ErrSize(errSize));
+      if (opened == nullptr) return SQLITE_CANTOPEN;
+    }
+    StoreConnection own(opened);
+    sqlite3* conn = db != nullptr ? db : own.get();
+    // The caller's own SQL, run as given: that is this function's job.
+    const int rc = sqlite3_exec(conn, sql == nullptr ? "" : sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) WriteDbError(err, ErrSize(errSize), conn);
+    return rc;
+  });
 }
 
 int FORMULA_DB_Trans_exec(sqlite3* db, const char* sql) {

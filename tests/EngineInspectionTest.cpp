@@ -54,6 +54,16 @@ TEST(EngineInspection, TestFormulaChecksTheOutputsOfEachType) {
   EXPECT_EQ(std::string(err), kWrite);
 }
 
+TEST(EngineInspection, AReferenceToTheFormulaItselfIsRefused) {
+  char err[1024] = "";
+  EXPECT_FALSE(TestFormula(0, "MYF", "X:\"MYF.DIF\";", 0, nullptr, 0, err, sizeof(err)));
+  EXPECT_NE(std::string(err).find("技术指标'MYF'内不能再次自引用"), std::string::npos) << err;
+  // Without the name the same source is a reference to another formula, not a self-reference.
+  err[0] = '\0';
+  TestFormula(0, nullptr, "X:\"MYF.DIF\";", 0, nullptr, 0, err, sizeof(err));
+  EXPECT_EQ(std::string(err).find("自引用"), std::string::npos) << err;
+}
+
 TEST(EngineInspection, ParameterNamesAreConstantsDuringTheTest) {
   const char* names[] = {"N", "M"};
   char err[1024] = "";

@@ -110,3 +110,21 @@ TEST_F(StoreExtraProp, ReadFailuresReadAsNoProperties) {
   EXPECT_EQ(ReadFormulaExtraPropFormDB(nullptr, 1, err), nullptr);
   EXPECT_STREQ(err, "unable to open database file");
 }
+
+TEST_F(StoreExtraProp, AFailedSaveKeepsTheFormulasOldRows) {
+  MakeStore(12, /*withDec=*/false);
+  UseStore(12);
+  Exec(store_, std::string("CREATE TABLE dec (fid, type, name, line_name CHECK (line_name != 'BAD'), line_type, "
+                           "line_color_type, line_color, line_width, line_dist_type, line_dist, s_prop1, s_prop2, "
+                           "s_prop3, i_prop1, i_prop2, i_prop3, f_prop1, f_prop2, f_prop3);") +
+                   "INSERT INTO dec (fid, line_name) VALUES(3, 'KEEP');");
+  OwnedFormula m(0, "M", "X:1;");
+  m.f.fid = 3;
+  FORMULA_EXTRAPROP a = MakeProp("A", 1, 1);
+  FORMULA_EXTRAPROP bad = MakeProp("BAD", 1, 1);
+  FormulaExtraPropMap props{{"A", &a}, {"BAD", &bad}};
+  char err[1024] = "";
+  EXPECT_FALSE(SaveFormulaExtraPropToDB(nullptr, &m.f, &props, err));
+  EXPECT_STREQ(err, "CHECK constraint failed: line_name != 'BAD'");
+  EXPECT_EQ(Cell(store_, "select group_concat(line_name) from dec"), "KEEP");
+}

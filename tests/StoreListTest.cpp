@@ -1,6 +1,8 @@
 // The formula list: the cached global list, the other readers, look-ups and in-memory edits.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "StoreFixture.h"
 
 using namespace storetest;
@@ -191,6 +193,12 @@ TEST_F(StoreList, AFailedReadIsTriedAgainWithTheSameList) {
   Exec(store_,
        "INSERT INTO formula VALUES(NULL,0,'Beta',0,'',0,'','B:C;','','','','','','');"
        "INSERT INTO formula VALUES(NULL,1,'alpha',0,'',0,'','A:C>O;','','','','','','');");
+  // While the store cannot even be opened the same empty list is returned with the message.
+  const std::string moved = store_ + ".away";
+  std::filesystem::rename(store_, moved);
+  EXPECT_EQ(FORMULA_DB_GetFormulaList(err, sizeof err), list);
+  EXPECT_STREQ(err, "unable to open database file");
+  std::filesystem::rename(moved, store_);
   err[0] = '\0';
   EXPECT_EQ(FORMULA_DB_GetFormulaList(err, sizeof err), list);
   EXPECT_STREQ(err, "");
@@ -250,4 +258,32 @@ TEST_F(StoreList, CompareDatabaseLoadsTheList) {
   FORMULA_Destroy(g_pFormulaList);
   FORMULA_DB_ReleaseFormulaList(g_pFormulaList);  // the cached list is not released here
   EXPECT_EQ(FORMULA_DB_GetCount(g_pFormulaList), 3);
+}
+
+TEST_F(StoreList, LongTextsAreCutAtACharacterBoundary) {
+  UseNewStore(12);
+  std::string name = "A";
+  for (int i = 0; i < 30; ++i) name += "长";  // 61 bytes
+  std::string des;
+  for (int i = 0; i < 60; ++i) des += "述";  // 120 bytes
+  Exec(store_, "INSERT INTO formula (type,name,des,src) VALUES(0,'" + name + "','" + des + "','X;')");
+  FORMULA* f = FORMULA_DB_GetFormula(List(), 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::string(f->name), name.substr(0, 49));  // "A" and 24 characters
+  EXPECT_EQ(std::string(f->des), des.substr(0, 98));    // 49 characters; the 50th would not fit
+}
+
+TEST_F(StoreList, ConcurrentFirstReadsBuildOneList) {
+  MakeThree(12);
+  std::vector<CFormulaList*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] {
+      char err[1024] = "";
+      seen[i] = FORMULA_DB_GetFormulaList(err, sizeof err);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (CFormulaList* list : seen) EXPECT_EQ(list, seen[0]);
+  EXPECT_EQ(FORMULA_DB_GetCount(seen[0]), 3);
 }
