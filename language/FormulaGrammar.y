@@ -14,7 +14,7 @@ class CMyParser;
 
 %code top {
 #include <cstring>
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+/* The skeleton initialises its default location with four of the six fields. */
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 }
 

@@ -67,6 +67,11 @@ bool CMyParser::Parse() {
             SetErrInfo(MSG_EMPTY_SOURCE);
             return false;
         }
+        if (!m_pHelper) {
+            // Nothing can be built without the engine's helper.
+            SetErrInfo(MSG_INTERNAL_ERROR);
+            return false;
+        }
         const int result = yyparse();
         if (m_pLexer->HasFatalError()) {
             // The scanner could not go on: its own text at the last position it reached.

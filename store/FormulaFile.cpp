@@ -167,7 +167,7 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
       f = RecordFromRow(table, blocks, false);
       if (FORMULA_GetVersion() >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
     } catch (const std::bad_alloc&) {
-      WriteStoreError(err, kStoreErrSize, "out of memory");
+      WriteStoreError(err, kStoreErrSize, kOutOfMemory);
       return nullptr;
     }
     db.Close();

@@ -98,7 +98,7 @@ CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
       g_pFormulaList->loaded = true;
     return g_pFormulaList;
   } catch (const std::bad_alloc&) {
-    WriteStoreError(err, ErrSize(errSize), "out of memory");
+    WriteStoreError(err, ErrSize(errSize), kOutOfMemory);
     return g_pFormulaList;
   }
 }

@@ -41,8 +41,9 @@ FORMULA_PARA* RecordBlocks::NewParams(const char* text, int* count) {
   return static_cast<FORMULA_PARA*>(p);
 }
 
-FORMULA* RecordFromRow(const CQueryTable& table, RecordBlocks& blocks, bool readFid) {
-  FORMULA* f = blocks.NewRecord();
+namespace {
+
+void FillFromRow(const CQueryTable& table, RecordBlocks& blocks, bool readFid, FORMULA* f) {
   f->fid = readFid ? table.IntByName("fid") : -1;
   f->type = table.IntByName("type");
   CopyBounded(f->name, sizeof f->name, table.TextByName("name"));
@@ -68,6 +69,20 @@ FORMULA* RecordFromRow(const CQueryTable& table, RecordBlocks& blocks, bool read
   f->help = blocks.NewText(table.TextByName("help"));
   f->flag = blocks.NewText(table.TextByName("flag"));
   f->extraprops = nullptr;
+}
+
+}  // namespace
+
+
+FORMULA* RecordFromRow(const CQueryTable& table, RecordBlocks& blocks, bool readFid) {
+  FORMULA* f = blocks.NewRecord();
+  try {
+    FillFromRow(table, blocks, readFid, f);
+  } catch (...) {
+    // Registered blocks go with their registry; heap blocks are released here.
+    if (blocks.Owner() == nullptr) FORMULA_DB_ReleaseFormula(f);
+    throw;
+  }
   return f;
 }
 

@@ -169,4 +169,40 @@ TEST(LexerState, CopyBeforeTheFirstScanStartsAtTheBeginning) {
     ASSERT_EQ(lexer.yylex(), LEX_IDENT);
 }
 
+// Every token's line and column lead back to its own text in the source, across refills,
+// CR LF line ends, multi-line comments and double-byte characters.
+TEST(LexerState, PositionsLeadBackToTheTokenText) {
+    const char* pieces[] = {"MA5", "均线", " ", "\r\n", "\n", "{c\nd}", "// x\n", "'t x'", ":=", ";",
+                            "1.5", "0x1F", "(", ")", "COLORRED", "A.B#DAY", "\"CLOSE\"", "\t", "#"};
+    unsigned seed = 12345;
+    std::string src;
+    while (src.size() < 60000) {
+        seed = seed * 1103515245u + 12345u;
+        src += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+    std::vector<size_t> lineStart = {0, 0};  // lineStart[line], lines from 1
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i] == '\n') lineStart.push_back(i + 1);
+    CMyLexer lexer;
+    lexer.SetInputString(src.c_str());
+    int tokens = 0;
+    for (int code; (code = lexer.yylex()) != 0; ++tokens) {
+        const LexLocation& loc = lexer.GetTokenLocation();
+        ASSERT_GE(loc.first_line, 1);
+        ASSERT_LT((size_t)loc.first_line, lineStart.size());
+        size_t offset = loc.first_line == 1 ? (size_t)loc.first_column
+                                            : lineStart[loc.first_line] + loc.first_column - 1;
+        std::string text = loc.text;
+        ASSERT_EQ(src.compare(offset, text.size(), text), 0)
+            << "token " << tokens << " at " << loc.first_line << ":" << loc.first_column;
+        if (code == LEX_IDENT) {
+            ASSERT_EQ(text, lexer.GetTokenValue().pText);
+        }
+        // The current line ends with the token's text.
+        ASSERT_GE(lexer.m_strCurLine.size(), text.size());
+        ASSERT_EQ(lexer.m_strCurLine.compare(lexer.m_strCurLine.size() - text.size(), text.size(), text), 0);
+    }
+    EXPECT_GT(tokens, 10000);
+}
+
 }  // namespace

@@ -163,6 +163,21 @@ TEST_F(ParserMessages, LongContextIsCutAtACharacterBoundary) {
     EXPECT_EQ(GbkCutLength(err, err.size()), err.size());
 }
 
+// An output line's name has room for 99 bytes: a longer one is refused with a message
+// instead of leaving the line out.
+TEST_F(ParserMessages, OutputNameLongerThanItsRecord) {
+    const std::string fits(99, 'N');
+    EXPECT_TRUE(Compile(fits + ":C;")) << Error();
+    ASSERT_EQ(parser.m_vecOutput.size(), 1u);
+    EXPECT_EQ(std::string(parser.m_vecOutput[0].name), fits);
+    parser.FreeResource();
+    const std::string tooLong(100, 'N');
+    EXPECT_FALSE(Compile("X:C;\n" + tooLong + ":C;"));
+    EXPECT_EQ(Error(), "语法错:输出线名称'" + tooLong + "'太长,不能超过99个字节--行:2;列:1;相关上下文:" +
+                           tooLong + ":C;");
+    EXPECT_FALSE(parser.IsOutput(tooLong.c_str()));
+}
+
 TEST_F(ParserMessages, LexerWithoutSourceOrParserWithoutLexer) {
     CMyParser lonely;
     EXPECT_FALSE(lonely.Parse());
@@ -173,6 +188,15 @@ TEST_F(ParserMessages, LexerWithoutSourceOrParserWithoutLexer) {
     EXPECT_FALSE(Compile(std::string("\0X:C;", 5)));
     EXPECT_EQ(Error(), "输入不能为空");
     EXPECT_EQ(parser.m_pProgram, nullptr);
+    // A parser without the engine's helper refuses to compile instead of failing midway.
+    CMyParser noHelper;
+    CMyLexer lx;
+    lx.SetParser(&noHelper);
+    noHelper.SetLexer(&lx);
+    lx.SetInputString("X:C;");
+    EXPECT_FALSE(noHelper.Parse());
+    noHelper.GetErrInfo(err);
+    EXPECT_EQ(err, "语法错:编译公式时发生内部错误");
 }
 
 // A fatal scanner condition reaches the caller as a failed compile with its text.

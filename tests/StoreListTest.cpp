@@ -1,6 +1,8 @@
 // The formula list: the cached global list, the other readers, look-ups and in-memory edits.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "StoreFixture.h"
 
 using namespace storetest;
@@ -269,4 +271,19 @@ TEST_F(StoreList, LongTextsAreCutAtACharacterBoundary) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::string(f->name), name.substr(0, 49));  // "A" and 24 characters
   EXPECT_EQ(std::string(f->des), des.substr(0, 98));    // 49 characters; the 50th would not fit
+}
+
+TEST_F(StoreList, ConcurrentFirstReadsBuildOneList) {
+  MakeThree(12);
+  std::vector<CFormulaList*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] {
+      char err[1024] = "";
+      seen[i] = FORMULA_DB_GetFormulaList(err, sizeof err);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (CFormulaList* list : seen) EXPECT_EQ(list, seen[0]);
+  EXPECT_EQ(FORMULA_DB_GetCount(seen[0]), 3);
 }

@@ -158,6 +158,33 @@ TEST(LumoCommand, AFormulaFileInGbkIsPassedThrough) {
   EXPECT_EQ(r.lines[0], "date,time," + U8(u8"均线"));
 }
 
+TEST(LumoCommand, BarFilesAreReadByHeaderNames) {
+  const std::string path = TempPath("named.csv");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "\xEF\xBB\xBF" "Close,Date,Vol,Open,High,Low,Time\n"
+         "10.5,2015-01-05,1000,10,11,9,09:35\n"
+         "# a comment line\n"
+         "\n"
+         "11.5,2015/01/05,2000,10.5,12,10,09:40:00\n";
+  }
+  const Result r = Lumo({"run", "--bars", path, "--formula", "A:C;B:AMOUNT;W:VOL;", "--creator",
+                         "kline", "--decimals", "1"});
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], "2015-01-05,09:35:00,10.5,0.0,1000.0");
+  EXPECT_EQ(r.lines[2], "2015-01-05,09:40:00,11.5,0.0,2000.0");
+}
+
+TEST(LumoCommand, ParametersAreConstantsOfTheFormula) {
+  const Result withParam = Lumo(SampleRun({"--formula", "X:MA(C,N);", "--param", "N=5", "--last", "3"}));
+  const Result literal = Lumo(SampleRun({"--formula", "X:MA(C,5);", "--last", "3"}));
+  ASSERT_EQ(withParam.status, 0) << withParam.err;
+  ASSERT_EQ(literal.status, 0) << literal.err;
+  EXPECT_EQ(withParam.out, literal.out);
+}
+
 TEST(LumoCommand, AnUnknownStoredFormulaIsReported) {
   const std::string db = TempPath("store.dat");
   const Result r = Lumo(SampleRun({"--name", "NOSUCH", "--type", "0", "--db", db}));
