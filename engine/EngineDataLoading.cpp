@@ -36,10 +36,11 @@ void LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
   const auto* records = static_cast<const CAPITAL_ITEM*>(data);
   const int count = host.Count();
   ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  LinearCapitalWalk walk(records, count);  // FindCapitalByDateLinear per bar, in one pass
   for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
     const KLINE_TIME t = bar.time;
     CAPITAL_ITEM c;
-    FindCapitalByDateLinear(records, count, t.year, t.month, t.day, &c);
+    walk.Find(t.year, t.month, t.day, &c);
     ctx.m_vecCapital.push_back(c);
   }
   held.Release();
