@@ -11,6 +11,7 @@
 #include "EngineFakeHost.h"
 #include "Formula.h"
 #include "FormulaCore.h"
+#include "FormulaStore.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/ProcessState.h"
 
@@ -269,6 +270,28 @@ TEST_F(EngineCreateFormula, TablesAreFetchedOncePerProcess) {
   g_hmStkBkData.store(nullptr);
   g_hmFinFutureTargetData.store(nullptr);
   EXPECT_EQ(host.TablesOutstanding(), 0u);
+  EXPECT_TRUE(host.faults.empty());
+}
+
+TEST_F(EngineCreateFormula, UninitHandsTheTablesBackAndTheNextEngineFetchesAgain) {
+  host.blockTable = true;
+  host.underlyingTable = true;
+  FakeHost::Scope scope(host);
+  testing::internal::CaptureStdout();
+  EnginePtr core = Create("X:C;");
+  ASSERT_NE(core, nullptr);
+  core.reset();  // engines are destroyed before the library is released
+  host.freed.clear();
+  FORMULA_Uninit();
+  std::vector<int> codes = host.FreedCodes();
+  EXPECT_EQ(codes, (std::vector<int>{512, 2048}));
+  FORMULA_Uninit();  // nothing is kept any more
+  EXPECT_EQ(host.freed.size(), 2u);
+  host.requests.clear();
+  EnginePtr again = Create("X:C;");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(host.RequestCodes(), (std::vector<int>{16, 32, 64, 512, 2048}));
+  EXPECT_NE(again->Context().m_pStkBkData, nullptr);
   EXPECT_TRUE(host.faults.empty());
 }
 
