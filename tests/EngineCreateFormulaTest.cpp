@@ -125,6 +125,23 @@ TEST_F(EngineCreateFormula, IndexWordsAskForTheIndexWithTheEnginesPeriod) {
   EXPECT_EQ(host.Outstanding(), 0u);
 }
 
+TEST_F(EngineCreateFormula, IndexBarsReachTheIndexBuiltins) {
+  host.bars["399001"] = DailyBars({5, 7}, 200);
+  FakeHost::Scope scope(host);
+  EnginePtr core = Create("X:INDEXC;", 0);
+  ASSERT_NE(core, nullptr);
+  char err[1024] = "";
+  int barCount = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_Exec_Formula(core.get(), &barCount, err, &formulas.back()->formula);
+  ASSERT_NE(cursor, nullptr) << err;
+  const double* x = FORMULA_CORE_GetResult(core.get(), cursor, "X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x[0], 205.0);
+  EXPECT_EQ(x[1], 205.0);  // day 6 carries day 5 forward
+  EXPECT_EQ(x[2], 207.0);
+  EXPECT_EQ(host.Outstanding(), 0u);
+}
+
 TEST_F(EngineCreateFormula, TurnoverFromTheCapitalInEffect) {
   bars = {MakeBar(MakeTime(2015, 1, 5), 10, 1e6), MakeBar(MakeTime(2015, 2, 5), 10, 1e6),
           MakeBar(MakeTime(2015, 3, 5), 10, 1e6)};
