@@ -223,6 +223,26 @@ TEST(LumoCommand, EveryCreatorAsksForTheBarsAndHandsEveryBufferBack) {
   EXPECT_NE(callback.err.find("request 1 period 9 market 1 code 600000"), std::string::npos);
 }
 
+TEST(LumoCommand, FinanceFileIsHandedOutAndBack) {
+  const std::string path = TempPath("finance.csv");
+  {
+    std::ofstream f(path);
+    f << "1.5,2.5,3.5\n";
+  }
+  for (const char* creator : {"kline", "callback"}) {
+    const Result r = Lumo(SampleRun({"--finance", path, "--formula", "X:C;", "--creator", creator,
+                                     "--trace", "--last", "1"}));
+    EXPECT_EQ(r.status, 0) << creator << ": " << r.err;
+    EXPECT_NE(r.err.find("request 4 "), std::string::npos) << creator;
+  }
+  {
+    std::ofstream f(path);
+    f << "1,2,oops\n";
+  }
+  EXPECT_EQ(Lumo(SampleRun({"--finance", path, "--formula", "X:C;"})).status, 2);
+  std::remove(path.c_str());
+}
+
 TEST(LumoCommand, CompileErrorsAreUtf8WithStatusOne) {
   const Result r = Lumo(SampleRun({"--formula", "X:MA(C,;"}));
   EXPECT_EQ(r.status, 1);
