@@ -1,5 +1,6 @@
 // lumo run: loads the files, creates an engine the way a terminal does, runs the formula and
 // prints one CSV row per bar.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -136,7 +137,10 @@ int RunCommand(const RunOptions& o) {
     std::memset(&p, 0, sizeof p);
     CopyName(p.name, sizeof p.name, Utf8ToGbk(name));
     p.def = value;
-    for (double& slot : p.value) slot = value;
+    double perPeriod[sizeof p.value / sizeof(double)];
+    for (double& slot : perPeriod) slot = value;
+    // A packed record: copy the bytes rather than bind references to its fields.
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
     params.push_back(p);
   }
   static char kEmpty[] = "";
