@@ -42,11 +42,15 @@ std::string TempPath(const char* tag) {
   return ::testing::TempDir() + "lumo_" + tag + "_" + std::to_string(getpid());
 }
 
-Result Lumo(const std::vector<std::string>& args) {
-  const std::string outPath = TempPath("out"), errPath = TempPath("err");
+Result Lumo(const std::vector<std::string>& args, const std::string& input = "") {
+  const std::string outPath = TempPath("out"), errPath = TempPath("err"), inPath = TempPath("in");
+  {
+    std::ofstream in(inPath, std::ios::binary);
+    in << input;
+  }
   std::string cmd = Quote(kLumo);
   for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+  cmd += " <" + Quote(inPath) + " >" + Quote(outPath) + " 2>" + Quote(errPath);
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -54,6 +58,7 @@ Result Lumo(const std::vector<std::string>& args) {
   r.err = Slurp(errPath);
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
+  std::remove(inPath.c_str());
   std::istringstream lines(r.out);
   std::string line;
   while (std::getline(lines, line)) r.lines.push_back(line);
@@ -183,6 +188,13 @@ TEST(LumoCommand, ParametersAreConstantsOfTheFormula) {
   ASSERT_EQ(withParam.status, 0) << withParam.err;
   ASSERT_EQ(literal.status, 0) << literal.err;
   EXPECT_EQ(withParam.out, literal.out);
+}
+
+TEST(LumoCommand, TheFormulaMayComeFromStandardInput) {
+  const Result r = Lumo(SampleRun({"--formula-file", "-", "--last", "1", "--decimals", "2"}),
+                        "M:MA(C,1);");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines[1], "2019-12-31,15:00:00,27.24");
 }
 
 TEST(LumoCommand, AnUnknownStoredFormulaIsReported) {
