@@ -51,21 +51,20 @@ void AlignIndexByForwardScan(const KLINE_ITEM* bars, int count, const KLINE_ITEM
                              std::vector<KLINE_ITEM>& outIndex) {
   if (bars == nullptr || count < 0) count = 0;
   if (indexCount < 0) indexCount = 0;
-  outBars.reserve(outBars.size() + count);
-  outIndex.reserve(outIndex.size() + count);
+  const size_t base = outIndex.size();
+  outBars.insert(outBars.end(), bars, bars + count);
+  outIndex.insert(outIndex.end(), bars, bars + count);  // every slot starts as the security's bar
+  if (index == nullptr) return;
   int j = 0;
-  for (int i = 0; i < count; ++i) {
-    outBars.push_back(bars[i]);
-    outIndex.push_back(bars[i]);
-    if (index == nullptr) continue;
+  for (int i = 0; i < count && j < indexCount; ++i) {
     const KLINE_TIME t = TimeOf(bars[i]);
     int k = j;
     while (k < indexCount && !SameKLineTime(TimeOf(index[k]), t)) ++k;
     if (k < indexCount) {
-      outIndex.back() = index[k];
+      outIndex[base + static_cast<size_t>(i)] = index[k];
       j = k + 1;
     } else {
-      j = indexCount;
+      j = indexCount;  // the scan ran to the end: every later slot keeps its own bar
     }
   }
 }
@@ -75,20 +74,19 @@ void AlignIndexByBisection(const KLINE_ITEM* bars, int count, const KLINE_ITEM* 
                            std::vector<KLINE_ITEM>& outIndex) {
   if (bars == nullptr || count < 0) count = 0;
   if (index == nullptr || indexCount < 0) indexCount = 0;
-  outBars.reserve(outBars.size() + count);
-  outIndex.reserve(outIndex.size() + count);
+  const size_t base = outIndex.size();
+  outBars.insert(outBars.end(), bars, bars + count);
+  outIndex.insert(outIndex.end(), bars, bars + count);  // every slot starts as the security's bar
+  if (indexCount < 1) return;
   int last = -1;
   for (int i = 0; i < count; ++i) {
-    outBars.push_back(bars[i]);
-    outIndex.push_back(bars[i]);
-    if (indexCount < 1) continue;
     const KLINE_TIME t = TimeOf(bars[i]);
     const int k = FindKLineByTime(index, indexCount, &t, 0, indexCount - 1);
     if (k >= 0) {
-      outIndex.back() = index[k];
+      outIndex[base + static_cast<size_t>(i)] = index[k];
       last = k;
     } else if (last >= 0) {
-      outIndex.back() = index[last];
+      outIndex[base + static_cast<size_t>(i)] = index[last];
     }
   }
 }

@@ -19,5 +19,19 @@ void FindCapitalByDateLinear(const CAPITAL_ITEM* records, int count, uint16_t ye
 void FindCapitalByDate(CAPITAL_ITEM* records, int count, uint16_t year, uint8_t month, uint8_t day,
                        CAPITAL_ITEM* out);
 
+// FindCapitalByDateLinear for a run of bars: the same record for every bar, in one pass over
+// the records while the bar dates ascend (the walk restarts when a date goes back).
+class LinearCapitalWalk {
+ public:
+  LinearCapitalWalk(const CAPITAL_ITEM* records, int count) : m_records(records), m_count(count) {}
+  void Find(uint16_t year, uint8_t month, uint8_t day, CAPITAL_ITEM* out);
+
+ private:
+  const CAPITAL_ITEM* m_records;
+  int m_count;
+  int m_stop = 1;           // first record after the taken one
+  int m_lastKey = -2147483647 - 1;
+};
+
 // Sorts the host's records in place, newest first.
 void SortCapitalNewestFirst(CAPITAL_ITEM* records, int count);

@@ -8,20 +8,24 @@
 const char* MainIndexCode(int market) { return market == 1 ? "000001" : "399001"; }
 
 void AppendBarTimes(CMyParserBase& ctx) {
-  ctx.m_vecKLineTime.reserve(ctx.m_vecKLineTime.size() + ctx.m_vecKLine.size());
-  for (const KLINE_ITEM& bar : ctx.m_vecKLine) ctx.m_vecKLineTime.push_back(bar.time);
+  const size_t base = ctx.m_vecKLineTime.size();
+  ctx.m_vecKLineTime.resize(base + ctx.m_vecKLine.size());
+  KLINE_TIME* out = ctx.m_vecKLineTime.data() + base;
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) *out++ = bar.time;
 }
 
 void AppendZeroCapital(CMyParserBase& ctx) {
-  ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  const size_t base = ctx.m_vecCapital.size();
+  CAPITAL_ITEM zero;
+  std::memset(&zero, 0, sizeof(zero));
+  ctx.m_vecCapital.resize(base + ctx.m_vecKLine.size(), zero);
+  CAPITAL_ITEM* out = ctx.m_vecCapital.data() + base;
   for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
     const KLINE_TIME t = bar.time;
-    CAPITAL_ITEM c;
-    std::memset(&c, 0, sizeof(c));
-    c.year = t.year;
-    c.month = t.month;
-    c.day = t.day;
-    ctx.m_vecCapital.push_back(c);
+    out->year = t.year;
+    out->month = t.month;
+    out->day = t.day;
+    ++out;
   }
 }
 
@@ -36,10 +40,11 @@ void LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
   const auto* records = static_cast<const CAPITAL_ITEM*>(data);
   const int count = host.Count();
   ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
+  LinearCapitalWalk walk(records, count);  // FindCapitalByDateLinear per bar, in one pass
   for (const KLINE_ITEM& bar : ctx.m_vecKLine) {
     const KLINE_TIME t = bar.time;
     CAPITAL_ITEM c;
-    FindCapitalByDateLinear(records, count, t.year, t.month, t.day, &c);
+    walk.Find(t.year, t.month, t.day, &c);
     ctx.m_vecCapital.push_back(c);
   }
   held.Release();

@@ -12,6 +12,8 @@ inline constexpr const char kMsgTradingOutputs[] =
 inline constexpr const char kMsgNoEngine[] = "公式引擎句柄为空!";
 // A run that ran out of memory.
 inline constexpr const char kMsgOutOfMemory[] = "内存不足,公式无法执行!";
+// A run that failed inside the library for another reason.
+inline constexpr const char kMsgRunFailed[] = "公式执行失败!";
 // A run function given no formula record.
 inline constexpr const char kMsgNoFormula[] = "公式为空!";
 

@@ -49,7 +49,7 @@ OUTPUT_CURSOR* GuardedRun(CFormulaCore* core, char* err, Body body) {
   } catch (const std::bad_alloc&) {
     WriteError(err, kMsgOutOfMemory);
   } catch (...) {
-    WriteError(err, kMsgOutOfMemory);
+    WriteError(err, kMsgRunFailed);
   }
   return nullptr;
 }

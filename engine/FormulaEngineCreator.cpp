@@ -21,16 +21,15 @@ namespace {
 // A later series with the same id replaces the earlier entry (whose array is freed).
 void LoadPfinSeries(CMyParserBase& ctx, const HOST_VECTOR* list) {
   const size_t seriesCount = HostVectorCount(*list, sizeof(PFIN_SERIES));
-  const auto* first = static_cast<PFIN_SERIES*>(static_cast<void*>(list->first));
+  auto* first = static_cast<PFIN_SERIES*>(list->first);
   const size_t barCount = ctx.m_vecKLine.size();
   for (size_t s = 0; s < seriesCount; ++s) {
-    PFIN_SERIES* series = const_cast<PFIN_SERIES*>(first + s);
-    HOST_VECTOR items;
-    std::memcpy(&items, reinterpret_cast<char*>(series) + offsetof(PFIN_SERIES, items), sizeof(items));
+    PFIN_SERIES* series = first + s;
+    const HOST_VECTOR items = series->items;  // the header by value; the items stay in place
     if (PfinItemCount(&items) < 1) continue;
     std::vector<PFIN_ITEM> values(barCount);
-    std::memset(values.data(), 0, barCount * sizeof(PFIN_ITEM));
-    SortPfinNewestFirst(&items);
+    HOST_VECTOR sortable = items;
+    SortPfinNewestFirst(&sortable);
     for (size_t i = 0; i < barCount; ++i)
       FindPfinByDate(&items, KLineDateKey(ctx.m_vecKLine[i].time), &values[i]);
     const int id = series->id;

@@ -46,7 +46,11 @@ int64_t LocalFieldsToTime(int year, int month, int day, int hour, int minute, in
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
-  tm.tm_isdst = 0;
+  // The bar time is a wall-clock time: let the conversion decide whether daylight saving is in
+  // force, so that converting back gives the same fields. (A flag of 0 would read a summer time
+  // as standard time, and shifting a bar by 0 minutes would move it by an hour.) In zones
+  // without daylight saving, such as UTC and Asia/Shanghai today, the result is the same.
+  tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
   return static_cast<int64_t>(t);
 }

@@ -12,7 +12,8 @@
 // so two times within one minute are equivalent.
 bool CompareKLineTime(const KLINE_TIME* a, const KLINE_TIME* b);
 
-// The bar time as local time (no daylight-saving adjustment); -1 when it cannot be represented.
+// The bar time as local wall-clock time (daylight saving applied where the zone has it); -1 when
+// it cannot be represented.
 int64_t PackedDateTimeToTime(KLINE_TIME t);
 // The same from the two 32-bit words of a time passed by value: dateWord holds the year in
 // bits 0-15, the month in bits 16-23 and the day in bits 24-31; timeWord the hour in bits 0-7,

@@ -254,14 +254,14 @@ bool ReadFinanceCsv(const std::string& path, FINANCE_DATA& finance, std::string&
     error = Where(path, line.number) + "at most 38 finance values";
     return false;
   }
+  double values[38] = {};
   for (size_t i = 0; i < line.fields.size(); ++i) {
-    double v;
-    if (!ParseNumber(line.fields[i], v)) {
+    if (!ParseNumber(line.fields[i], values[i])) {
       error = Where(path, line.number) + "bad number '" + line.fields[i] + "'";
       return false;
     }
-    finance.values[i] = v;
   }
+  std::memcpy(&finance, values, sizeof values);  // a packed record: copy the bytes
   return true;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 const MarketData* g_data = nullptr;
 std::map<void*, int> g_handedOut;  // buffer -> request code
-size_t g_unknownFrees = 0;
+size_t g_unknownFrees = 0;  // frees of buffers never handed out, or with another request code
 std::vector<std::string> g_log;
 
 template <class T>
@@ -89,7 +89,7 @@ void FreeData(void* data, int request) {
     ++g_unknownFrees;
     return;
   }
-  (void)request;
+  if (it->second != request) ++g_unknownFrees;
   std::free(it->first);
   g_handedOut.erase(it);
 }

@@ -32,7 +32,8 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME 
               KLINE_TIME end, int* count, void* extra1, void* extra2);
 void FreeData(void* data, int request);
 
-// Buffers handed out and not yet given back, and frees of buffers never handed out.
+// Buffers handed out and not yet given back, and frees of buffers never handed out or handed
+// back with a request code other than the one that produced them.
 size_t OutstandingBuffers();
 size_t UnknownFrees();
 // Every request received, in order ("request code" lines), for --trace.

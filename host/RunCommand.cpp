@@ -1,8 +1,10 @@
 // lumo run: loads the files, creates an engine the way a terminal does, runs the formula and
 // prints one CSV row per bar.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -47,12 +49,17 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
 
 bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
   if (!o.formulaFile.empty()) {
-    std::ifstream in(o.formulaFile, std::ios::binary);
-    if (!in) {
-      error = o.formulaFile + ": cannot open the file";
-      return false;
+    std::string text;
+    if (o.formulaFile == "-") {  // the formula on standard input
+      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream in(o.formulaFile, std::ios::binary);
+      if (!in) {
+        error = o.formulaFile + ": cannot open the file";
+        return false;
+      }
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     // A UTF-8 file is the user's; anything else is taken as the terminal's own GBK.
     gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
@@ -77,7 +84,10 @@ std::string CsvCell(const std::string& text) {
 void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int barCount,
                 const RunOptions& o) {
   std::string line = "date,time";
-  for (const Column& c : columns) line += "," + CsvCell(c.name);
+  for (const Column& c : columns) {
+    line += ',';
+    line += CsvCell(c.name);
+  }
   std::puts(line.c_str());
   long first = 0;
   if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
@@ -136,7 +146,10 @@ int RunCommand(const RunOptions& o) {
     std::memset(&p, 0, sizeof p);
     CopyName(p.name, sizeof p.name, Utf8ToGbk(name));
     p.def = value;
-    for (double& slot : p.value) slot = value;
+    double perPeriod[sizeof p.value / sizeof(double)];
+    for (double& slot : perPeriod) slot = value;
+    // A packed record: copy the bytes rather than bind references to its fields.
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
     params.push_back(p);
   }
   static char kEmpty[] = "";

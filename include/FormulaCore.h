@@ -84,20 +84,27 @@ struct EXTRA_CONST {
 };
 
 // Creators. The text and tag are kept with the engine; start and end are passed to every request.
+// The count the host writes is reset to 0 before every request and a negative count reads as 0.
+// Every creator returns null only when memory runs out (the formula creator also as below).
 LUMO_EXPORT CFormulaCore* FORMULA_CORE_Create(GetDataCallback getData, FreeDataCallback freeData,
                                               const char* text, uint32_t tag, int period, int market,
                                               const char* code, KLINE_TIME start, KLINE_TIME end);
 LUMO_EXPORT CFormulaCore* FORMULA_CORE_Create_Use_KLine_Data(
     GetDataCallback getData, FreeDataCallback freeData, const char* text, uint32_t tag, int period,
     int market, const char* code, KLINE_TIME start, KLINE_TIME end, const KLINE_ITEM* bars, int count);
-// Returns null without bars (bars null or count <= 0) or without a formula.
+// Returns null without bars (bars null or count <= 0) or without a formula; the host is then
+// not asked anything. A null hostContext is passed on as null and the engine's host-context
+// word is 0. A null source text counts as empty.
 LUMO_EXPORT CFormulaCore* FORMULA_CORE_Create_Use_KLine_Data_Formula(
     GetDataCallback getData, FreeDataCallback freeData, const char* text, uint32_t tag, int period,
     int market, const char* code, KLINE_TIME start, KLINE_TIME end, const KLINE_ITEM* bars, int count,
     FORMULA* formula, void* hostContext);
 
-// Running. err is a caller buffer of at least 1024 bytes; it receives the zero-terminated error
-// text of a failed run. barCount receives the engine's bar count after a successful compile.
+// Running. err is a caller buffer of at least 1024 bytes (or null); it receives the
+// zero-terminated error text of a failed run, cut at a character boundary within 1024 bytes.
+// barCount (or null) receives the engine's bar count after a successful compile. A parameter
+// takes its value for the engine's period; a period outside 0..19 takes the default value.
+// A null extras list adds nothing; an EXTRA_CONST without a series is skipped.
 LUMO_EXPORT OUTPUT_CURSOR* FORMULA_CORE_ExecSrcCode(CFormulaCore* core, const char* source,
                                                     int* barCount, char* err);
 LUMO_EXPORT OUTPUT_CURSOR* FORMULA_CORE_Exec(CFormulaCore* core, int type, const char* name,

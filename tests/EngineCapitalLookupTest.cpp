@@ -128,3 +128,36 @@ TEST(EngineTradeMinutes, MinutesAndSecondsFromTheOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineCapitalLookup, OnePassWalkMatchesTheLinearLookupOnEveryBar) {
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  for (int round = 0; round < 200; ++round) {
+    // Records mostly ascending, with duplicates and, in some rounds, out of order.
+    std::vector<CAPITAL_ITEM> records;
+    const int n = next(8);
+    int year = 2000;
+    for (int i = 0; i < n; ++i) {
+      year += round % 3 == 0 ? next(5) - 2 : next(3);
+      records.push_back(MakeCapital(year, 1 + next(12), 1 + next(28), i));
+    }
+    LinearCapitalWalk walk(records.data(), n);
+    int barYear = 1998;
+    for (int b = 0; b < 60; ++b) {
+      barYear += round % 4 == 0 ? next(3) - 1 : (next(4) == 0 ? 1 : 0);  // sometimes back in time
+      const uint16_t y = static_cast<uint16_t>(barYear);
+      const uint8_t m = static_cast<uint8_t>(1 + next(12)), d = static_cast<uint8_t>(1 + next(28));
+      CAPITAL_ITEM expected, got;
+      FindCapitalByDateLinear(records.data(), n, y, m, d, &expected);
+      walk.Find(y, m, d, &got);
+      ASSERT_EQ(std::memcmp(&expected, &got, sizeof(got)), 0) << "round " << round << " bar " << b;
+    }
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "EngineFakeHost.h"
 #include "Formula.h"
 #include "FormulaCore.h"
+#include "FormulaStore.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/ProcessState.h"
 
@@ -121,6 +122,23 @@ TEST_F(EngineCreateFormula, IndexWordsAskForTheIndexWithTheEnginesPeriod) {
   const std::vector<KLINE_ITEM>& index = core->Context().m_vecIndexKLine;
   ASSERT_EQ(index.size(), 3u);
   EXPECT_EQ(enginetest::CloseOf(index[1]), 105.0f);  // carried forward by the bisection
+  EXPECT_EQ(host.Outstanding(), 0u);
+}
+
+TEST_F(EngineCreateFormula, IndexBarsReachTheIndexBuiltins) {
+  host.bars["399001"] = DailyBars({5, 7}, 200);
+  FakeHost::Scope scope(host);
+  EnginePtr core = Create("X:INDEXC;", 0);
+  ASSERT_NE(core, nullptr);
+  char err[1024] = "";
+  int barCount = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_Exec_Formula(core.get(), &barCount, err, &formulas.back()->formula);
+  ASSERT_NE(cursor, nullptr) << err;
+  const double* x = FORMULA_CORE_GetResult(core.get(), cursor, "X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x[0], 205.0);
+  EXPECT_EQ(x[1], 205.0);  // day 6 carries day 5 forward
+  EXPECT_EQ(x[2], 207.0);
   EXPECT_EQ(host.Outstanding(), 0u);
 }
 
@@ -269,6 +287,28 @@ TEST_F(EngineCreateFormula, TablesAreFetchedOncePerProcess) {
   g_hmStkBkData.store(nullptr);
   g_hmFinFutureTargetData.store(nullptr);
   EXPECT_EQ(host.TablesOutstanding(), 0u);
+  EXPECT_TRUE(host.faults.empty());
+}
+
+TEST_F(EngineCreateFormula, UninitHandsTheTablesBackAndTheNextEngineFetchesAgain) {
+  host.blockTable = true;
+  host.underlyingTable = true;
+  FakeHost::Scope scope(host);
+  testing::internal::CaptureStdout();
+  EnginePtr core = Create("X:C;");
+  ASSERT_NE(core, nullptr);
+  core.reset();  // engines are destroyed before the library is released
+  host.freed.clear();
+  FORMULA_Uninit();
+  std::vector<int> codes = host.FreedCodes();
+  EXPECT_EQ(codes, (std::vector<int>{512, 2048}));
+  FORMULA_Uninit();  // nothing is kept any more
+  EXPECT_EQ(host.freed.size(), 2u);
+  host.requests.clear();
+  EnginePtr again = Create("X:C;");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(host.RequestCodes(), (std::vector<int>{16, 32, 64, 512, 2048}));
+  EXPECT_NE(again->Context().m_pStkBkData, nullptr);
   EXPECT_TRUE(host.faults.empty());
 }
 

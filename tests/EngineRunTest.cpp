@@ -381,3 +381,24 @@ TEST(EngineRunDrawing, OldWalkGivesDefaultStyleToBlocksWithoutALine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineRun, RunsDoNotClearTheStopFlag) {
+  const std::vector<KLINE_ITEM> bars = RisingBars(5);
+  EnginePtr core = EngineOn(bars);
+  char err[1024] = "";
+  ASSERT_NE(FORMULA_CORE_ExecSrcCode(core.get(), "A:C;", nullptr, err), nullptr) << err;
+  core->Context().m_bSkip = 1;  // as the TESTSKIP built-in sets it
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core.get(), "B:O+100;", nullptr, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  EXPECT_EQ(core->Context().m_bSkip, 1);
+  const double* a = FORMULA_CORE_GetResult(core.get(), cursor, "A");
+  const double* b = FORMULA_CORE_GetResult(core.get(), cursor, "B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a[4], static_cast<double>(bars[4].close));  // the first run's values stay
+  for (int i = 0; i < 5; ++i) EXPECT_NE(b[i], bars[i].open + 100.0) << i;  // B never ran
+}
+
+}  // namespace

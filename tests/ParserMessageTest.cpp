@@ -250,4 +250,29 @@ TEST_F(ParserMessages, DriverCountersAndResults) {
     EXPECT_EQ(parser.yynerrs, 0);
 }
 
+// The driver hands yyerror its two texts.
+class RecordingParser : public CMyParser {
+public:
+    std::vector<std::string> seen;
+    void yyerror(char* message) override { seen.emplace_back(message); }
+};
+
+TEST(ParserDriver, YyerrorReceivesTheDriverTexts) {
+    VQHELPER::CVQHelper h;
+    h.SetBarCount(3);
+    CMyLexer lx;
+    RecordingParser ps;
+    lx.m_pHelper = &h;
+    ps.m_pHelper = &h;
+    lx.SetParser(&ps);
+    ps.SetLexer(&lx);
+    lx.SetInputString("X:+;");
+    EXPECT_FALSE(ps.Parse());
+    lx.SetInputString(std::string(11000, '(').c_str());
+    EXPECT_FALSE(ps.Parse());
+    lx.SetInputString("NOSUCH;");
+    EXPECT_FALSE(ps.Parse());
+    EXPECT_EQ(ps.seen, (std::vector<std::string>{"parse error", "parser stack overflow"}));
+}
+
 }  // namespace

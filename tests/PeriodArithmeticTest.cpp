@@ -164,6 +164,39 @@ TEST_P(PeriodArithmetic, MalformedMonthsStayInRange) {
   }
 }
 
+TEST_P(PeriodArithmetic, LocalTimesRoundTrip) {
+  // Every hour of a leap year converts to calendar time and back unchanged.
+  for (int day = 0; day < 366; ++day) {
+    KLINE_TIME t = T(2016, 1, 1 + day, 12, 34, 56);
+    KLINE_TIME back;
+    TimeToKTime(&back, KTimeToTime(&t));
+    KTimeAddMinutes(&t, &t, 0);
+    ASSERT_EQ(Text(back), Text(t)) << day;
+  }
+}
+
+// In a zone with daylight saving a summer bar keeps its wall-clock time through the arithmetic.
+TEST(PeriodArithmeticDaylightSaving, SummerBarsKeepTheirTime) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  const KLINE_TIME t = T(2015, 7, 1, 12, 0, 0);
+  EXPECT_EQ(KTimeToTime(&t), 1435744800);  // 10:00 UTC: CEST is UTC+2
+  KLINE_TIME out;
+  KTimeSubMinutes(&t, &out, 0);
+  EXPECT_EQ(Text(out), "2015-07-01 12:00:00");
+  KLINE_TIME start, end;
+  GetPeriodWindow(3, &t, &start, &end);
+  EXPECT_EQ(Text(start), "2015-07-01 11:56:00");
+  EXPECT_EQ(Text(end), "2015-07-01 12:00:00");
+  const KLINE_TIME winter = T(2015, 1, 15, 12, 0, 0);
+  EXPECT_EQ(KTimeToTime(&winter), 1421319600);  // 11:00 UTC
+  if (old != nullptr) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
 INSTANTIATE_TEST_SUITE_P(TimeZones, PeriodArithmetic,
                          ::testing::Values("UTC", "Asia/Shanghai"),
                          [](const auto& info) {

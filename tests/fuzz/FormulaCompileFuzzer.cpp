@@ -14,6 +14,11 @@
 
 namespace {
 
+// With LUMO_FUZZ_RUN set in the environment, a formula that compiles is also run over a few
+// synthetic bars, which reaches the evaluator and the built-ins.
+const bool g_runCompiled = std::getenv("LUMO_FUZZ_RUN") != nullptr;
+constexpr int kBars = 8;
+
 void Check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "formula compile fuzzer: %s\n", what);
@@ -28,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
 
     VQHELPER::CVQHelper helper;
-    helper.SetBarCount(8);
+    helper.SetBarCount(kBars);
     {
         CMyLexer lexer;
         CMyParser parser;
@@ -38,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parser.SetLexer(&lexer);
         parser.AddConst("N", 5.0);
         parser.AddConst("M", 3.0);
+        for (int i = 0; i < kBars; ++i) {
+            KLINE_ITEM bar{};
+            bar.time.year = 2024;
+            bar.time.month = 1;
+            bar.time.day = (uint8_t)(i + 1);
+            bar.open = 10.0f + (float)(i % 3);
+            bar.high = 12.0f + (float)i;
+            bar.low = 9.0f - (float)(i % 2);
+            bar.close = 11.0f + (float)((i * 7) % 5);
+            bar.volume = 1000.0 * (i + 1);
+            bar.amount = 11000.0 * (i + 1);
+            parser.m_vecKLine.push_back(bar);
+        }
 
         lexer.SetInputString(text.c_str());
         const bool ok = parser.Parse();
@@ -48,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(err.empty(), "success with an error text");
             Check(parser.m_pProgram != nullptr, "success without a program");
             Check(!parser.m_vecOutput.empty(), "success without an output line");
+            if (g_runCompiled) {
+                for (CStatement* st : parser.m_pProgram->m_vecStatement) parser.ExecStatement(0, st);
+            }
         } else {
             Check(!err.empty(), "failure without an error text");
         }

@@ -42,11 +42,15 @@ std::string TempPath(const char* tag) {
   return ::testing::TempDir() + "lumo_" + tag + "_" + std::to_string(getpid());
 }
 
-Result Lumo(const std::vector<std::string>& args) {
-  const std::string outPath = TempPath("out"), errPath = TempPath("err");
+Result Lumo(const std::vector<std::string>& args, const std::string& input = "") {
+  const std::string outPath = TempPath("out"), errPath = TempPath("err"), inPath = TempPath("in");
+  {
+    std::ofstream in(inPath, std::ios::binary);
+    in << input;
+  }
   std::string cmd = Quote(kLumo);
   for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+  cmd += " <" + Quote(inPath) + " >" + Quote(outPath) + " 2>" + Quote(errPath);
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -54,6 +58,7 @@ Result Lumo(const std::vector<std::string>& args) {
   r.err = Slurp(errPath);
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
+  std::remove(inPath.c_str());
   std::istringstream lines(r.out);
   std::string line;
   while (std::getline(lines, line)) r.lines.push_back(line);
@@ -185,6 +190,13 @@ TEST(LumoCommand, ParametersAreConstantsOfTheFormula) {
   EXPECT_EQ(withParam.out, literal.out);
 }
 
+TEST(LumoCommand, TheFormulaMayComeFromStandardInput) {
+  const Result r = Lumo(SampleRun({"--formula-file", "-", "--last", "1", "--decimals", "2"}),
+                        "M:MA(C,1);");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines[1], "2019-12-31,15:00:00,27.24");
+}
+
 TEST(LumoCommand, AnUnknownStoredFormulaIsReported) {
   const std::string db = TempPath("store.dat");
   const Result r = Lumo(SampleRun({"--name", "NOSUCH", "--type", "0", "--db", db}));
@@ -221,6 +233,26 @@ TEST(LumoCommand, EveryCreatorAsksForTheBarsAndHandsEveryBufferBack) {
   EXPECT_NE(formula.err.find("request 64 "), std::string::npos) << formula.err;
   const Result callback = Lumo(SampleRun({"--formula", "X:C;", "--trace", "--creator", "callback"}));
   EXPECT_NE(callback.err.find("request 1 period 9 market 1 code 600000"), std::string::npos);
+}
+
+TEST(LumoCommand, FinanceFileIsHandedOutAndBack) {
+  const std::string path = TempPath("finance.csv");
+  {
+    std::ofstream f(path);
+    f << "1.5,2.5,3.5\n";
+  }
+  for (const char* creator : {"kline", "callback"}) {
+    const Result r = Lumo(SampleRun({"--finance", path, "--formula", "X:C;", "--creator", creator,
+                                     "--trace", "--last", "1"}));
+    EXPECT_EQ(r.status, 0) << creator << ": " << r.err;
+    EXPECT_NE(r.err.find("request 4 "), std::string::npos) << creator;
+  }
+  {
+    std::ofstream f(path);
+    f << "1,2,oops\n";
+  }
+  EXPECT_EQ(Lumo(SampleRun({"--finance", path, "--formula", "X:C;"})).status, 2);
+  std::remove(path.c_str());
 }
 
 TEST(LumoCommand, CompileErrorsAreUtf8WithStatusOne) {
