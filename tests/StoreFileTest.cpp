@@ -214,3 +214,22 @@ TEST_F(StoreFile, ImportNeedsTheStore) {
   EXPECT_EQ(ImportFormula(Wide(path).c_str(), err), nullptr);
   EXPECT_STREQ(err, "unable to open database file");
 }
+
+TEST_F(StoreFile, RelativeFileNamesThatLookLikeUrisAreFileNames) {
+  UseNewStore(12);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  OwnedFormula m(0, "U", "X:1;");
+  char err[1024] = "";
+  const bool exported = ExportFormula(&m.f, u"file:out.fml", err);
+  const std::string exportErr = err;
+  err[0] = '\0';
+  FORMULA* back = ImportFormula(u"file:out.fml", err);
+  const std::string importErr = err;
+  std::filesystem::current_path(cwd);
+
+  EXPECT_TRUE(exported) << exportErr;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/file:out.fml"));
+  ASSERT_NE(back, nullptr) << importErr;
+  EXPECT_STREQ(back->name, "U");
+}
