@@ -61,6 +61,26 @@ class TempFile {
   std::string path_;
 };
 
+// Creates a new empty file named path + "." + six random characters (0666 under the
+// process umask, like any file the user makes) and returns its name.
+bool CreateUniqueFileBeside(const std::string& path, std::string* created) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char bytes[6];
+    if (::getentropy(bytes, sizeof bytes) != 0) return false;
+    std::string name = path + ".";
+    for (unsigned char b : bytes) name.push_back(kChars[b % (sizeof kChars - 1)]);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      *created = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
@@ -75,14 +95,12 @@ bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
       return false;
     }
     // A uniquely named file beside the destination, renamed into place at the end.
-    std::string pattern = dest + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    std::string tempPath;
+    if (!CreateUniqueFileBeside(dest, &tempPath)) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
       return false;
     }
-    ::close(fd);
-    TempFile temp(pattern);
+    TempFile temp(tempPath);
 
     sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
     if (opened == nullptr) return false;

@@ -4,6 +4,8 @@
 #include "StoreFixture.h"
 #include "runtime/TextCodec.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using namespace storetest;
@@ -232,4 +234,25 @@ TEST_F(StoreFile, RelativeFileNamesThatLookLikeUrisAreFileNames) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/file:out.fml"));
   ASSERT_NE(back, nullptr) << importErr;
   EXPECT_STREQ(back->name, "U");
+}
+
+TEST_F(StoreFile, AnExportedFileGetsTheUsualPermissions) {
+  // The file is meant for another installation: it is created like any file of the user's
+  // (0666 under the process umask), not private to the user.
+  UseNewStore(12);
+  OwnedFormula m(0, "Perm", "X:1;");
+  const std::string dest = dir_ + "/perm.fml";
+  char err[1024] = "";
+  const mode_t saved = ::umask(022);
+  const bool exported = ExportFormula(&m.f, Wide(dest).c_str(), err);
+  ::umask(027);
+  const bool again = ExportFormula(&m.f, Wide(dir_ + "/perm2.fml").c_str(), err);
+  ::umask(saved);
+  ASSERT_TRUE(exported) << err;
+  ASSERT_TRUE(again) << err;
+  struct stat st {};
+  ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::stat((dir_ + "/perm2.fml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
