@@ -31,6 +31,7 @@ constexpr char kCreateFormulaTable[] =
     "[pwd] TEXT, [paratip] TEXT, [help] TEXT, [flag] TEXT, UNIQUE([type], [name]));";
 constexpr char kNoFile[] = "公式文件不存在,无法导入!";
 constexpr char kBadFormat[] = "公式文件格式不正确";
+constexpr int kMaxImportedText = 16 * 1024 * 1024;
 constexpr char kDuplicate[] = "同名公式已经存在,无法导入!";
 
 std::string Utf8Path(const char16_t* path) {
@@ -153,6 +154,9 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    // No text of a formula comes near this; a larger one (stored, or made by a generated
+    // column of a small file) is refused instead of being copied around.
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxImportedText);
 
     CQueryTable kind;
     {
@@ -168,7 +172,8 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     }
     CQueryTable table;
     {
-      SqlStatement query(db.get(), "select * from formula order by fid asc");
+      // Exactly one row is wanted: a third is never read.
+      SqlStatement query(db.get(), "select * from formula order by fid asc limit 2");
       if (table.Load(query) != SQLITE_OK) {
         WriteDbError(err, kStoreErrSize, db.get());
         return nullptr;
