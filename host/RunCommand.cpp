@@ -84,7 +84,10 @@ std::string CsvCell(const std::string& text) {
 void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int barCount,
                 const RunOptions& o) {
   std::string line = "date,time";
-  for (const Column& c : columns) line += "," + CsvCell(c.name);
+  for (const Column& c : columns) {
+    line += ',';
+    line += CsvCell(c.name);
+  }
   std::puts(line.c_str());
   long first = 0;
   if (o.last >= 0 && o.last < barCount) first = barCount - o.last;

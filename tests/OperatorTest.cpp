@@ -91,6 +91,41 @@ TEST(OperatorHandlers, BinaryTable) {
   }
 }
 
+// NaN and infinities are ordinary operands: only DBL_MAX is the null value, and a NaN
+// difference or operand passes the zero test (it is written as two exclusions).
+TEST(OperatorHandlers, NonFiniteOperands) {
+  const double NaN = std::nan("");
+  const double INF = HUGE_VAL;
+  const BinaryCase cases[] = {
+      {"EQ NaN", Builtin_OP_EQ, NaN, 1, 1},
+      {"NE NaN", Builtin_OP_NE, NaN, 1, 0},
+      {"LE NaN", Builtin_OP_LE, NaN, 1, 1},
+      {"GE NaN", Builtin_OP_GE, 1, NaN, 1},
+      {"G NaN", Builtin_OP_G, NaN, 1, 0},
+      {"L NaN", Builtin_OP_L, 1, NaN, 0},
+      {"AND NaN is zero", Builtin_OP_AND, NaN, 1, 0},
+      {"OR NaN NaN", Builtin_OP_OR, NaN, NaN, 0},
+      {"EQ inf inf", Builtin_OP_EQ, INF, INF, 1},
+      {"G inf max", Builtin_OP_G, INF, -DBL_MAX, 1},
+      {"L -inf", Builtin_OP_L, -INF, -DBL_MAX, 1},
+      {"MOD NaN divisor", Builtin_MOD, 5, NaN, NUL},
+      {"MOD inf dividend", Builtin_MOD, INF, 3, std::fmod(INF, 3.0)},
+      {"DIV by inf", Builtin_OP_DIV, 1, INF, 0},
+      {"DIV NaN divisor on bar 0", Builtin_OP_DIV, 1, NaN, NUL},
+      {"SUB -max from -max", Builtin_OP_SUB, -DBL_MAX, -DBL_MAX, 0},
+      {"ADD overflows to inf", Builtin_OP_ADD, DBL_MAX / 2 * 1.5, DBL_MAX / 2 * 1.5, INF},
+  };
+  for (const auto& c : cases) {
+    const auto out = RunOp(c.handler, {{c.a}, {c.b}});
+    EXPECT_TRUE(SameBits(out[0], c.expected) || (std::isnan(out[0]) && std::isnan(c.expected)))
+        << c.name << ": got " << out[0];
+  }
+  // -(-DBL_MAX) is the null value itself; a NaN divisor carries like a zero one.
+  EXPECT_TRUE(SameBits(RunOp(Builtin_OP_NEG, {{-DBL_MAX}})[0], NUL));
+  EXPECT_EQ(RunOp(Builtin_OP_DIV, {{1, 2, 3, 4, 5}, {2, 0, NaN, 1e-300, 5}}),
+            (std::vector<double>{0.5, 0.5, 0.5, 0.5, 1}));
+}
+
 TEST(OperatorHandlers, BarsAreIndependentAndNullsStayNull) {
   const auto out = RunOp(Builtin_OP_ADD, {{1, NUL, 3, 4}, {10, 20, NUL, 40}});
   const std::vector<double> expected = {11, NUL, NUL, 44};
@@ -166,6 +201,46 @@ TEST(RoundToDecimals, Table) {
     double v = c.x;
     RoundToDecimals(&v, c.n);
     EXPECT_NEAR(v, c.expected, 1e-12) << c.x << " to " << c.n;
+  }
+}
+
+// The rounding step written out as its definition: n divisions of a unit step, one after
+// the other, never stopping early.
+double RoundByDefinition(double x, int n) {
+  double step = x > 0 ? 1.0 : -1.0;
+  for (int i = 0; i < n; ++i) step /= 10.0;
+  const double v = 0.5 * step + x + step / 10000;
+  return v - std::fmod(v, step);
+}
+
+bool SameResult(double a, double b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
+
+// Bit for bit against the definition, also where the step becomes subnormal and then zero
+// (the implementation stops dividing once the step is zero).
+TEST(RoundToDecimals, MatchesTheDefinitionBitForBit) {
+  const double values[] = {0.0,     -0.0,   2.345,   -2.345,   1.23456,  2.5,      -2.5,
+                           0.125,   1e-300, -1e-300, 5e-324,   123456.789, -987.654321,
+                           1e15,    DBL_MAX, -DBL_MAX, 1.0 / 3, -2.0 / 3, 0.5,      -0.5,
+                           std::nan(""), HUGE_VAL, -HUGE_VAL};
+  const int decimals[] = {-7, -1, 0, 1, 2, 3, 4, 6, 9, 12, 15, 17, 20, 300, 307, 308, 309,
+                          320, 322, 323, 324, 325, 330, 400, 1000};
+  unsigned seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  std::vector<double> xs(std::begin(values), std::end(values));
+  for (int k = 0; k < 200; ++k) {
+    const double mantissa = (static_cast<double>(next()) - 32768.0) / 997.0;
+    xs.push_back(std::ldexp(mantissa, static_cast<int>(next() % 60) - 30));
+  }
+  for (double x : xs) {
+    for (int n : decimals) {
+      double v = x;
+      RoundToDecimals(&v, n);
+      const double want = RoundByDefinition(x, n);
+      EXPECT_TRUE(SameResult(v, want)) << x << " to " << n << ": got " << v << ", want " << want;
+    }
   }
 }
 
