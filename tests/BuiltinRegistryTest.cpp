@@ -27,6 +27,46 @@ TEST(BuiltinRegistry, FindFunctionIgnoresAsciiCase) {
   EXPECT_TRUE(g_FunctionManage.FindFunction("abs", nullptr));
 }
 
+// Every record is found under its own name in any ASCII case, and every getter answers
+// from that record.
+TEST(BuiltinRegistry, EveryRecordIsFoundAndGettersAgree) {
+  const FUNCTION_INFO* table = g_FunctionManage.GetFunctionTable();
+  for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) {
+    const FUNCTION_INFO& rec = table[i];
+    std::string lower = rec.name;
+    std::string mixed = rec.name;
+    for (size_t k = 0; k < lower.size(); ++k) {
+      if (lower[k] >= 'A' && lower[k] <= 'Z') lower[k] = static_cast<char>(lower[k] - 'A' + 'a');
+      if (k % 2 == 1) mixed[k] = lower[k];
+    }
+    for (const std::string& name : {std::string(rec.name), lower, mixed}) {
+      FUNCTION_INFO found;
+      std::memset(&found, 0x77, sizeof(found));
+      ASSERT_TRUE(g_FunctionManage.FindFunction(name.c_str(), &found)) << name;
+      EXPECT_EQ(std::memcmp(&found, &rec, sizeof(rec)), 0) << name;
+      const int32_t maxArgs = rec.maxArgs;
+      const uint8_t isDrawing = rec.isDrawing;
+      const uint32_t drawType = rec.drawType;
+      const uint32_t flags = rec.flags;
+      EXPECT_EQ(g_FunctionManage.IsVariadic(name.c_str()), maxArgs > 0) << name;
+      uint32_t dt = 999;
+      EXPECT_EQ(g_FunctionManage.IsDrawFunction(name.c_str(), &dt), isDrawing != 0) << name;
+      EXPECT_EQ(dt, drawType) << name;
+      dt = 999;
+      EXPECT_EQ(g_FunctionManage.IsVariadicDrawFunction(name.c_str(), &dt),
+                isDrawing != 0 && maxArgs >= 1)
+          << name;
+      EXPECT_EQ(dt, drawType) << name;
+      EXPECT_EQ(g_FunctionManage.GetCategory(name.c_str()), +rec.category) << name;
+      EXPECT_EQ(g_FunctionManage.IsNoDefaultCheck(name.c_str()), rec.noDefaultCheck != 0) << name;
+      EXPECT_EQ(g_FunctionManage.IsBlockFunction(name.c_str()), (flags & 0x200u) != 0) << name;
+    }
+    // One character more or less is another name (or none).
+    const std::string longer = std::string(rec.name) + "Q";
+    EXPECT_FALSE(g_FunctionManage.FindFunction(longer.c_str(), nullptr)) << longer;
+  }
+}
+
 TEST(BuiltinRegistry, NotABuiltinLeavesOutUntouched) {
   std::string longName(92, 'A');
   std::string tooLong(93, 'A');
