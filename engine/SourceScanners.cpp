@@ -92,7 +92,9 @@ void CollectPfinIds(const char* source, std::vector<int>* ids) {
     const size_t afterWord = word + kWord.size();
     // "(" and ")" are never part of a double-byte character, so pos stays on a boundary.
     if (!Trim(text.substr(afterWord, open - afterWord)).empty()) {
-      pos = open;  // something between the word and "(": a longer name, no call
+      // Something between the word and "(": a longer name or a comment, no call. The search
+      // goes on right after the word, so a call between it and that "(" is still found.
+      pos = afterWord;
       continue;
     }
     const size_t close = text.find(')', open);

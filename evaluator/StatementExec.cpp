@@ -53,6 +53,119 @@ void EnsurePayload(VQHELPER::CVQHelper* helper, CValue* value)
     }
 }
 
+// A call whose arguments are being evaluated: the payloads gathered so far.
+struct PendingCall {
+    CFunction* call;
+    size_t nextArg;
+    std::vector<void*> payloads;
+};
+
+PendingCall BeginCall(CFunction* call)
+{
+    PendingCall pending{call, 0, {}};
+    pending.payloads.reserve(call->args.size() + 3);
+    // argValues describes this evaluation only.
+    call->argValues.clear();
+    return pending;
+}
+
+// The value of a node that is not a call with a CFunction.
+CValue* EvaluateOperand(CMyParserBase& parser, CExpress* node)
+{
+    VQHELPER::CVQHelper* helper = parser.m_pHelper;
+    if (node == nullptr)
+        return CreateEmptyValue(helper);
+    switch (node->m_nKind) {
+    case 0:
+        // A call node without its call.
+        return NewEmptyValue(helper, VALUE_NUMBER);
+    case 1:
+    case 3: {
+        CValue* value = node->m_nKind == 1 ? parser.GetVar(node->m_strName.c_str())
+                                           : parser.GetConst(node->m_strName.c_str());
+        // A name that is no longer in its table reads as a series without values.
+        return value != nullptr ? value : NewEmptyValue(helper, VALUE_NUMBER);
+    }
+    case 2:
+        return node->m_pValue != nullptr ? CopyValue(node->m_pValue, helper) : CreateEmptyValue(helper);
+    default:
+        return CreateEmptyValue(helper);
+    }
+}
+
+// Records one evaluated argument of a pending call: its value, and its payload unless it
+// has none (a drawing marker).
+void AddArgument(VQHELPER::CVQHelper* helper, PendingCall& pending, CValue* value)
+{
+    if (value == nullptr)
+        value = CreateEmptyValue(helper);
+    EnsurePayload(helper, value);
+    pending.call->argValues.push_back(value);
+    if (value->m_nType == VALUE_NUMBER || value->m_nType == VALUE_STRING || value->m_nType == VALUE_STRINGLIST)
+        pending.payloads.push_back(PayloadOf(value));
+}
+
+// Makes the result, appends the trailing entries of the kind of built-in and calls the
+// handler; returns the result.
+CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
+{
+    VQHELPER::CVQHelper* helper = parser.m_pHelper;
+    CFunction* call = pending.call;
+    std::vector<void*>& payloads = pending.payloads;
+
+    if (bar == 0 || call->result == nullptr) {
+        const uint32_t resultType = call->info.resultType;
+        switch (resultType) {
+        case VALUE_NUMBER:
+        case VALUE_DRAW:
+            call->result = NewEmptyValue(helper, VALUE_NUMBER);
+            break;
+        case VALUE_STRING:
+            call->result = NewEmptyValue(helper, VALUE_STRING);
+            break;
+        case VALUE_STRINGLIST:
+            call->result = NewEmptyValue(helper, VALUE_STRINGLIST);
+            break;
+        default:
+            if (call->result == nullptr)
+                call->result = NewEmptyValue(helper, VALUE_NUMBER);
+            break;
+        }
+    }
+
+    const char* name = call->name.c_str();
+    uint32_t drawType = DRAWTYPE_NONE;
+    if (g_FunctionManage.IsDrawFunction(name, &drawType)) {
+        if (call->drawBlock == nullptr) {
+            // A drawing call always hands its handler a block: one built outside call
+            // construction gets its block here, recorded like the others.
+            call->drawBlock = CreateDrawOutput(helper, drawType);
+            parser.m_vecDrawOutput.push_back(call->drawBlock);
+        }
+        CValue* drawValue = CreateDrawValue(call->drawBlock, helper);
+        if (g_FunctionManage.IsVariadicDrawFunction(name, nullptr)) {
+            size_t at = call->argCount > 0 ? static_cast<size_t>(call->argCount) : 0;
+            if (at > payloads.size())
+                at = payloads.size();
+            payloads.insert(payloads.begin() + static_cast<std::ptrdiff_t>(at), call->drawBlock);
+            payloads.push_back(nullptr);
+            call->argValues.push_back(drawValue);
+            call->argValues.push_back(nullptr);
+        } else {
+            payloads.push_back(call->drawBlock);
+            call->argValues.push_back(drawValue);
+        }
+    } else if (g_FunctionManage.IsVariadic(name)) {
+        call->argValues.push_back(nullptr);
+        payloads.push_back(nullptr);
+    }
+
+    void* out = PayloadOf(call->result);
+    if (call->handler != nullptr)
+        g_FunctionManage.CallHandler(&parser, bar, call->handler, &payloads, out, call);
+    return call->result;
+}
+
 }  // namespace
 
 void CMyParserBase::ExecStatement(int bar, CStatement* statement)
@@ -80,95 +193,38 @@ CValue* CMyParserBase::CalcExpress(int bar, CExpress* node)
 {
     if (m_pHelper == nullptr)
         return nullptr;
-    if (node == nullptr)
-        return CreateEmptyValue(m_pHelper);
-    switch (node->m_nKind) {
-    case 0:
-        if (node->m_pFunction == nullptr)
-            return NewEmptyValue(m_pHelper, VALUE_NUMBER);
+    if (node != nullptr && node->m_nKind == 0 && node->m_pFunction != nullptr)
         return CallFunction(bar, node->m_pFunction);
-    case 1:
-    case 3: {
-        CValue* value = node->m_nKind == 1 ? GetVar(node->m_strName.c_str())
-                                           : GetConst(node->m_strName.c_str());
-        // A name that is no longer in its table reads as a series without values.
-        return value != nullptr ? value : NewEmptyValue(m_pHelper, VALUE_NUMBER);
-    }
-    case 2:
-        return node->m_pValue != nullptr ? CopyValue(node->m_pValue, m_pHelper) : CreateEmptyValue(m_pHelper);
-    default:
-        return CreateEmptyValue(m_pHelper);
-    }
+    return EvaluateOperand(*this, node);
 }
 
+// Calls are evaluated with an explicit stack of pending calls rather than by recursion, so
+// that a tree as deep as a formula can make it (1+1+...+1 is a chain of calls as long as
+// the formula) needs no machine stack in proportion to its depth. The order is that of a
+// depth-first walk: arguments in source order, each argument before its call.
 CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
 {
     if (call == nullptr || m_pHelper == nullptr)
         return nullptr;
-    std::vector<void*> payloads;
-    payloads.reserve(call->args.size() + 3);
-    // argValues describes this evaluation only.
-    call->argValues.clear();
-    for (CExpress* argument : call->args) {
-        CValue* value = CalcExpress(bar, argument);
-        EnsurePayload(m_pHelper, value);
-        call->argValues.push_back(value);
-        if (value->m_nType == VALUE_NUMBER || value->m_nType == VALUE_STRING ||
-            value->m_nType == VALUE_STRINGLIST)
-            payloads.push_back(PayloadOf(value));
-    }
-
-    if (bar == 0 || call->result == nullptr) {
-        const uint32_t resultType = call->info.resultType;
-        switch (resultType) {
-        case VALUE_NUMBER:
-        case VALUE_DRAW:
-            call->result = NewEmptyValue(m_pHelper, VALUE_NUMBER);
-            break;
-        case VALUE_STRING:
-            call->result = NewEmptyValue(m_pHelper, VALUE_STRING);
-            break;
-        case VALUE_STRINGLIST:
-            call->result = NewEmptyValue(m_pHelper, VALUE_STRINGLIST);
-            break;
-        default:
-            if (call->result == nullptr)
-                call->result = NewEmptyValue(m_pHelper, VALUE_NUMBER);
-            break;
+    std::vector<PendingCall> pending;
+    pending.push_back(BeginCall(call));
+    for (;;) {
+        PendingCall& top = pending.back();
+        if (top.nextArg < top.call->args.size()) {
+            CExpress* argument = top.call->args[top.nextArg++];
+            if (argument != nullptr && argument->m_nKind == 0 && argument->m_pFunction != nullptr) {
+                pending.push_back(BeginCall(argument->m_pFunction));  // top is invalid now
+                continue;
+            }
+            AddArgument(m_pHelper, top, EvaluateOperand(*this, argument));
+            continue;
         }
+        CValue* result = FinishCall(*this, bar, top);
+        pending.pop_back();
+        if (pending.empty())
+            return result;
+        AddArgument(m_pHelper, pending.back(), result);
     }
-
-    const char* name = call->name.c_str();
-    uint32_t drawType = DRAWTYPE_NONE;
-    if (g_FunctionManage.IsDrawFunction(name, &drawType)) {
-        if (call->drawBlock == nullptr) {
-            // A drawing call always hands its handler a block: one built outside call
-            // construction gets its block here, recorded like the others.
-            call->drawBlock = CreateDrawOutput(m_pHelper, drawType);
-            m_vecDrawOutput.push_back(call->drawBlock);
-        }
-        CValue* drawValue = CreateDrawValue(call->drawBlock, m_pHelper);
-        if (g_FunctionManage.IsVariadicDrawFunction(name, nullptr)) {
-            size_t at = call->argCount > 0 ? static_cast<size_t>(call->argCount) : 0;
-            if (at > payloads.size())
-                at = payloads.size();
-            payloads.insert(payloads.begin() + static_cast<std::ptrdiff_t>(at), call->drawBlock);
-            payloads.push_back(nullptr);
-            call->argValues.push_back(drawValue);
-            call->argValues.push_back(nullptr);
-        } else {
-            payloads.push_back(call->drawBlock);
-            call->argValues.push_back(drawValue);
-        }
-    } else if (g_FunctionManage.IsVariadic(name)) {
-        call->argValues.push_back(nullptr);
-        payloads.push_back(nullptr);
-    }
-
-    void* out = PayloadOf(call->result);
-    if (call->handler != nullptr)
-        g_FunctionManage.CallHandler(this, bar, call->handler, &payloads, out, call);
-    return call->result;
 }
 
 void CMyParserBase::CopyResult(CValue* destination, CValue* source)

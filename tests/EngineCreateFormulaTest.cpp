@@ -253,6 +253,18 @@ TEST_F(EngineCreateFormula, EveryFinanceSeriesOfTheListIsLoaded) {
   EXPECT_EQ(list.series[0].items[0].date, 20150101);
 }
 
+TEST_F(EngineCreateFormula, AVariableNamedLikePfinDoesNotHideTheCall) {
+  bars = {MakeBar(MakeTime(2015, 6, 1), 1)};
+  PfinList list({{3, {Item(20150101, 2.5)}}});
+  host.pfinList = &list.header;
+  FakeHost::Scope scope(host);
+  EnginePtr core = Create("PFINX:=PFIN(3); A:PFINX;");
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(host.RequestCodes(), (std::vector<int>{16, 32, 64, 256, 512, 2048}));
+  ASSERT_EQ(core->Context().m_mapPfin.count(3), 1u);
+  EXPECT_EQ(ValueAt(core->Context(), 3, 0), 2.5);
+}
+
 TEST_F(EngineCreateFormula, TablesAreFetchedOncePerProcess) {
   FakeHost::Scope scope(host);
   EnginePtr first = Create("X:C;");  // the host has no tables yet

@@ -1,7 +1,9 @@
 // FORMULA_CORE_Exec: a stored formula found in the formula list by type and name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,43 @@ TEST_F(EngineExecStored, WrongTypeOrNameIsNotFound) {
   }
   char err[1024] = "";
   EXPECT_NE(FORMULA_CORE_Exec(core.get(), 1, "sel", nullptr, err), nullptr) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Engines on several threads look the same stored formula up at once: the first look-up loads
+// the formula list while the others wait for it, and every run sees the same values.
+TEST_F(EngineExecStored, EnginesOnSeveralThreadsFindTheSameFormula) {
+  ReleaseGlobalFormulaList();  // the list is loaded again by the first thread that asks
+  std::vector<double> expect;
+  {
+    char err[1024] = "";
+    OUTPUT_CURSOR* cursor = FORMULA_CORE_Exec(core.get(), 0, "MACD", nullptr, err);
+    ASSERT_NE(cursor, nullptr) << err;
+    const double* dif = FORMULA_CORE_GetResult(core.get(), cursor, "DIF");
+    expect.assign(dif, dif + bars.size());
+  }
+  ReleaseGlobalFormulaList();
+  constexpr int kThreads = 3;
+  std::vector<int> failures(kThreads, 0);
+  auto work = [&](int slot) {
+    for (int round = 0; round < 10; ++round) {
+      CFormulaCore* engine = FORMULA_CORE_Create_Use_KLine_Data(
+          nullptr, nullptr, nullptr, 0, 9, 1, "600000", MakeTime(2015, 1, 1), MakeTime(2015, 12, 31),
+          bars.data(), static_cast<int>(bars.size()));
+      char err[1024] = "";
+      OUTPUT_CURSOR* cursor = FORMULA_CORE_Exec(engine, 0, "macd", nullptr, err);
+      const double* dif = cursor != nullptr ? FORMULA_CORE_GetResult(engine, cursor, "DIF") : nullptr;
+      if (dif == nullptr || !std::equal(expect.begin(), expect.end(), dif)) ++failures[slot];
+      FORMULA_CORE_Destroy(engine);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << t;
 }
 
 }  // namespace

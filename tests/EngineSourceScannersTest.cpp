@@ -101,6 +101,24 @@ TEST(EngineSourceScanners, PfinIdsInSourceOrder) {
   }
 }
 
+// A "pfin" that is no call (a longer name, a comment) must not hide a call that follows it:
+// the scan resumes right after that word, not after the next "(".
+TEST(EngineSourceScanners, ANameHoldingPfinDoesNotHideTheNextCall) {
+  const PfinCase cases[] = {
+      {"PFINX:=PFIN(3); A:PFINX;", {3}},
+      {"{pfin data} A:PFIN(4);", {4}},
+      {"MYPFIN:=1; B:PFIN(5)+MYPFIN;", {5}},
+      {"pfinx(4); pfin(6)", {6}},
+      {"pfinx(4)", {}},
+  };
+  for (const PfinCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<int> ids;
+    EXPECT_EQ(FormulaUsesPfin(c.source, &ids), !c.ids.empty());
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 TEST(EngineSourceScanners, CollectAppendsToExistingIds) {
   std::vector<int> ids{1};
   CollectPfinIds("PFIN(2)", &ids);

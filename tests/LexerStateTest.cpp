@@ -137,6 +137,21 @@ TEST(LexerState, FatalScannerErrorStopsTheScan) {
     EXPECT_EQ(lexer.GetFatalError(), "");
 }
 
+// A refill that claims more bytes than it was offered room for is refused the same way.
+class OverlongInputLexer : public CMyLexer {
+public:
+    void yy_input(char*, int& result, int maxSize) override { result = maxSize + 1; }
+    void yy_fatal_error(const char*) override {}
+};
+
+TEST(LexerState, OverlongRefillIsAFatalError) {
+    OverlongInputLexer lexer;
+    lexer.SetInputString("A");
+    EXPECT_EQ(lexer.yylex(), LEX_SCAN_FAILED);
+    EXPECT_EQ(lexer.GetFatalError(), "YY_INPUT() in flex scanner failed");
+    EXPECT_EQ(lexer.yylex(), 0);
+}
+
 TEST(LexerState, CopyResumesWhereTheSourceStood) {
     std::string src = "A1 B2 {comment} C3 'text' D4";
     CMyLexer lexer;
