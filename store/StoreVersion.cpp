@@ -6,6 +6,7 @@
 
 #include "CoreState.h"
 #include "FormulaStore.h"
+#include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
 #include "store/ParamText.h"
@@ -129,7 +130,11 @@ void FORMULA_DB_ChangePara(FORMULA* f, void*, void*, void*, char* err, int errSi
     if (!db) return;
     SqlStatement update(db.get(), "update formula set para=? where fid=?");
     update.Text(1, text).Int(2, f->fid);
-    if (update.Run() != SQLITE_OK) WriteDbError(err, ErrSize(errSize), db.get());
+    if (update.Run() != SQLITE_OK) {
+      WriteDbError(err, ErrSize(errSize), db.get());
+    } else if (sqlite3_changes(db.get()) == 0) {
+      FormatBounded(err, ErrSize(errSize), "要更新的公式不存在(fid:%d)", static_cast<int>(f->fid));
+    }
   });
 }
 

@@ -107,6 +107,21 @@ TEST_F(StoreQuery, ChangeParaWritesOnlyTheParameterText) {
   EXPECT_EQ(Cell(store_, "select para from formula where name='KDJ'").substr(0, 2), "N,");
 }
 
+TEST_F(StoreQuery, ChangeParaOfAFormulaWithoutARowSaysSo) {
+  // err is written only on failure, so a caller that cleared it reads an empty text as
+  // "stored": a change that reached no row must not look like that.
+  UseNewStore(12);
+  OwnedFormula m(0, "NoRow", "K:1;");
+  m.AddPara("N", 9);
+  for (int fid : {-1, 77}) {
+    m.f.fid = fid;
+    char err[1024] = "";
+    FORMULA_DB_ChangePara(&m.f, nullptr, nullptr, nullptr, err, sizeof err);
+    EXPECT_EQ(std::string(err), "要更新的公式不存在(fid:" + std::to_string(fid) + ")");
+  }
+  EXPECT_EQ(Cell(store_, "select count(*) from formula where para is not null"), "0");
+}
+
 TEST_F(StoreQuery, ExecQueryRunsTheCallersSql) {
   UseNewStore(12);
   sqlite3* db = Open();
