@@ -188,17 +188,18 @@ void DecryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOl
   ReadCipherPassphrase(&passphrase);
 
   // A field that is not in protected form (written in clear) keeps its text.
+  // Only a protected form is copied: a clear text stays in its one block.
   char* clearPwd = oldPwd;
-  const std::string storedPwd(oldPwd);
-  if (IsProtectedForm(storedPwd)) {
+  if (IsProtectedForm(oldPwd)) {
+    const std::string storedPwd(oldPwd);
     int n = static_cast<int>(storedPwd.size());
     clearPwd = NewZeroBlock(owner, static_cast<size_t>(n));
     if (clearPwd == nullptr) return;
     DecryptString(&storedPwd, clearPwd, &n, passphrase.c_str());
   }
   char* clearSrc = oldSrc;
-  const std::string storedSrc(oldSrc);
-  if (IsProtectedForm(storedSrc)) {
+  if (IsProtectedForm(oldSrc)) {
+    const std::string storedSrc(oldSrc);
     SecretText sourceKey(passphrase.str());
     sourceKey.Append(clearPwd);
     int m = static_cast<int>(storedSrc.size());
