@@ -38,9 +38,10 @@ std::string Utf8Path(const char16_t* path) {
   return path == nullptr ? std::string() : WideToUtf8(std::u16string_view(path));
 }
 
-// The store version that decides the protected form of an exported formula. When neither
-// the process nor the store can tell, the formula is written protected rather than in clear.
-int ExportVersion() {
+// The store version that decides the protected form of a formula file's texts, the same
+// for export and import. When neither the process nor the store can tell, the formula is
+// written protected rather than in clear (and on import only a protected form is decrypted).
+int FileVersion() {
   int version = FORMULA_GetVersion();
   if (version < 0) version = FORMULA_DB_GetDBVersion();
   return version < 0 ? kProtectedFormVersion : version;
@@ -116,7 +117,7 @@ bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
     std::memcpy(&copy, f, sizeof copy);
     copy.fid = -1;
     copy.extraprops = nullptr;
-    if (!SaveFormulaOnConnection(&copy, err, db.get(), ExportVersion(), false)) return false;
+    if (!SaveFormulaOnConnection(&copy, err, db.get(), FileVersion(), false)) return false;
     if (db.Close() != SQLITE_OK) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_IOERR));
       return false;
@@ -183,12 +184,13 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
       WriteStoreError(err, kStoreErrSize, kBadFormat);
       return nullptr;
     }
+    const int version = FileVersion();
     FORMULA* f = nullptr;
     try {
       std::lock_guard<std::mutex> guard(FormulaListMutex());
       RecordBlocks blocks(&list->registry);
       f = RecordFromRow(table, blocks, false);
-      if (FORMULA_GetVersion() >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
+      if (version >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
     } catch (const std::bad_alloc&) {
       WriteStoreError(err, kStoreErrSize, kOutOfMemory);
       return nullptr;

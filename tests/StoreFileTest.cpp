@@ -298,3 +298,24 @@ TEST_F(StoreFile, ImportOfHostileFilesStaysBounded) {
   ASSERT_NE(f, nullptr) << err;
   EXPECT_EQ(std::strlen(f->src), 16777216u);
 }
+
+TEST_F(StoreFile, UnknownProcessVersionUsesTheStoresForBothDirections) {
+  // The start-up read of the version failed (-1) but the store, at version 13, is readable
+  // now: export writes the protected form, and import must then give the clear texts back,
+  // or saving the imported record would protect the protected form a second time.
+  MakeStore(13);
+  UseStore(-1);
+  OwnedFormula m(0, "V", "MA5:MA(CLOSE,5);");
+  Fill(m);
+  const std::string dest = dir_ + "/v.fml";
+  char err[1024] = "";
+  ASSERT_TRUE(ExportFormula(&m.f, Wide(dest).c_str(), err)) << err;
+  EXPECT_EQ(Cell(dest, "select src from formula"), "F642C6D60C77963E337238F7C9EF2648");
+  FORMULA* back = ImportFormula(Wide(dest).c_str(), err);
+  ASSERT_NE(back, nullptr) << err;
+  EXPECT_STREQ(back->pwd, "abc12");
+  EXPECT_STREQ(back->src, "MA5:MA(CLOSE,5);");
+  ASSERT_TRUE(SaveFormulaToDB(back, err)) << err;
+  EXPECT_EQ(Cell(store_, "select src from formula where name='V'"), "F642C6D60C77963E337238F7C9EF2648");
+  EXPECT_EQ(FORMULA_GetVersion(), -1);
+}
