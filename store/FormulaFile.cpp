@@ -31,6 +31,7 @@ constexpr char kCreateFormulaTable[] =
     "[pwd] TEXT, [paratip] TEXT, [help] TEXT, [flag] TEXT, UNIQUE([type], [name]));";
 constexpr char kNoFile[] = "公式文件不存在,无法导入!";
 constexpr char kBadFormat[] = "公式文件格式不正确";
+constexpr int kMaxImportedText = 16 * 1024 * 1024;
 constexpr char kDuplicate[] = "同名公式已经存在,无法导入!";
 
 std::string Utf8Path(const char16_t* path) {
@@ -61,6 +62,26 @@ class TempFile {
   std::string path_;
 };
 
+// Creates a new empty file named path + "." + six random characters (0666 under the
+// process umask, like any file the user makes) and returns its name.
+bool CreateUniqueFileBeside(const std::string& path, std::string* created) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char bytes[6];
+    if (::getentropy(bytes, sizeof bytes) != 0) return false;
+    std::string name = path + ".";
+    for (unsigned char b : bytes) name.push_back(kChars[b % (sizeof kChars - 1)]);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      *created = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
@@ -75,14 +96,12 @@ bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
       return false;
     }
     // A uniquely named file beside the destination, renamed into place at the end.
-    std::string pattern = dest + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    std::string tempPath;
+    if (!CreateUniqueFileBeside(dest, &tempPath)) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
       return false;
     }
-    ::close(fd);
-    TempFile temp(pattern);
+    TempFile temp(tempPath);
 
     sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
     if (opened == nullptr) return false;
@@ -135,6 +154,9 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    // No text of a formula comes near this; a larger one (stored, or made by a generated
+    // column of a small file) is refused instead of being copied around.
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxImportedText);
 
     CQueryTable kind;
     {
@@ -150,7 +172,8 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     }
     CQueryTable table;
     {
-      SqlStatement query(db.get(), "select * from formula order by fid asc");
+      // Exactly one row is wanted: a third is never read.
+      SqlStatement query(db.get(), "select * from formula order by fid asc limit 2");
       if (table.Load(query) != SQLITE_OK) {
         WriteDbError(err, kStoreErrSize, db.get());
         return nullptr;

@@ -71,11 +71,12 @@ FORMULA_PARA* Str2Para(VQHELPER::CAllocRegistry* owner, const char* text, int* c
     if (text == nullptr || text[0] == '\0' || owner == nullptr) return nullptr;
     std::vector<FORMULA_PARA> kept;
     const size_t items = ParseParaItems(text, &kept);
-    // One block of all items with a do-nothing destructor, so that it can never be detached.
+    // One element of 242 bytes per item, each with the do-nothing destructor, so that the
+    // array can never be detached.
     const size_t bytes = sizeof(FORMULA_PARA) * items;
     if (bytes > static_cast<size_t>(INT32_MAX)) return nullptr;
-    auto* block = static_cast<FORMULA_PARA*>(
-        owner->AllocBlock(static_cast<int>(bytes), &VQHELPER::DestroyNothing));
+    auto* block = static_cast<FORMULA_PARA*>(owner->AllocRegisteredArray(
+        static_cast<int>(sizeof(FORMULA_PARA)), static_cast<int>(items), &VQHELPER::DestroyNothing));
     std::memset(static_cast<void*>(block), 0, bytes);
     if (!kept.empty()) std::memcpy(static_cast<void*>(block), kept.data(), kept.size() * sizeof(FORMULA_PARA));
     if (count != nullptr) *count = static_cast<int>(kept.size());

@@ -74,8 +74,11 @@ sqlite3* OpenDatabaseAt(const std::string& utf8Path, int flags, char* err, size_
     WriteStoreError(err, errSize, sqlite3_errstr(SQLITE_CANTOPEN));
     return nullptr;
   }
+  // This SQLite reads a name that begins with "file:" as a URI with parameters of its own
+  // (mode, vfs, immutable ...); a path is always a file name.
+  const std::string name = utf8Path.compare(0, 5, "file:") == 0 ? "./" + utf8Path : utf8Path;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     if (db != nullptr) {
       WriteDbError(err, errSize, db);

@@ -125,3 +125,31 @@ TEST_F(StoreDatabase, QueryTableReadsByColumnName) {
   EXPECT_NE(table.Load(bad), SQLITE_OK);
   EXPECT_EQ(table.nRow, 0);
 }
+
+TEST_F(StoreDatabase, PathsAreFileNamesNeverUris) {
+  // A relative file name that begins with "file:" names that file; SQLite must not read it as
+  // a URI with its own parameters.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  char err[1024] = "";
+  sqlite3* db = FORMULA_DB_OpenDatabaseByFullpath(err, u"file:made.fml?mode=memory");
+  EXPECT_NE(db, nullptr) << err;
+  if (db != nullptr) {
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    FORMULA_DB_CloseDatabase(db);
+  }
+  const bool madeFile = std::filesystem::exists(dir_ + "/file:made.fml?mode=memory");
+
+  MakeStoreAt(dir_ + "/file:s.dat", 13, true);
+  std::memset(g_szDbPath, 0, kDbPathSize);
+  std::memcpy(g_szDbPath, "file:s.dat", 10);
+  db = FORMULA_DB_OpenDatabase(err);
+  const bool openedStore = db != nullptr;
+  FORMULA_DB_CloseDatabase(db);
+  const int version = FORMULA_DB_GetDBVersion();
+  std::filesystem::current_path(cwd);
+
+  EXPECT_TRUE(madeFile);
+  EXPECT_TRUE(openedStore) << err;
+  EXPECT_EQ(version, 13);
+}

@@ -4,6 +4,8 @@
 #include "StoreFixture.h"
 #include "runtime/TextCodec.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using namespace storetest;
@@ -213,4 +215,86 @@ TEST_F(StoreFile, ImportNeedsTheStore) {
   char err[1024] = "";
   EXPECT_EQ(ImportFormula(Wide(path).c_str(), err), nullptr);
   EXPECT_STREQ(err, "unable to open database file");
+}
+
+TEST_F(StoreFile, RelativeFileNamesThatLookLikeUrisAreFileNames) {
+  UseNewStore(12);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  OwnedFormula m(0, "U", "X:1;");
+  char err[1024] = "";
+  const bool exported = ExportFormula(&m.f, u"file:out.fml", err);
+  const std::string exportErr = err;
+  err[0] = '\0';
+  FORMULA* back = ImportFormula(u"file:out.fml", err);
+  const std::string importErr = err;
+  std::filesystem::current_path(cwd);
+
+  EXPECT_TRUE(exported) << exportErr;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/file:out.fml"));
+  ASSERT_NE(back, nullptr) << importErr;
+  EXPECT_STREQ(back->name, "U");
+}
+
+TEST_F(StoreFile, AnExportedFileGetsTheUsualPermissions) {
+  // The file is meant for another installation: it is created like any file of the user's
+  // (0666 under the process umask), not private to the user.
+  UseNewStore(12);
+  OwnedFormula m(0, "Perm", "X:1;");
+  const std::string dest = dir_ + "/perm.fml";
+  char err[1024] = "";
+  const mode_t saved = ::umask(022);
+  const bool exported = ExportFormula(&m.f, Wide(dest).c_str(), err);
+  ::umask(027);
+  const bool again = ExportFormula(&m.f, Wide(dir_ + "/perm2.fml").c_str(), err);
+  ::umask(saved);
+  ASSERT_TRUE(exported) << err;
+  ASSERT_TRUE(again) << err;
+  struct stat st {};
+  ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::stat((dir_ + "/perm2.fml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(StoreFile, ImportOfHostileFilesStaysBounded) {
+  // A small file can make SQLite produce huge texts (a generated column) or hold any number
+  // of rows: a text above 16 MiB is refused with SQLite's message, and no row after the
+  // second is read at all.
+  UseNewStore(12);
+  struct Case {
+    const char* name;
+    std::string sql;
+    const char* message;
+  } cases[] = {
+      {"generated.fml",
+       "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type, name, src AS (zeroblob(100000000)));"
+       "INSERT INTO formula(fid,type,name) VALUES(1,0,'G');",
+       "string or blob too big"},
+      {"stored.fml",
+       std::string(kFormulaTable) +
+           "INSERT INTO formula(type,name,src) VALUES(0,'H',(SELECT hex(zeroblob(8388609))));",
+       "string or blob too big"},
+      {"rows.fml",
+       std::string(kFormulaTable) +
+           "INSERT INTO formula(type,name,src) VALUES(0,'A','X;'),(0,'B','X;'),"
+           "(0,'C',(SELECT hex(zeroblob(8388609))));",
+       "公式文件格式不正确"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "/" + c.name;
+    Exec(path, c.sql);
+    char err[1024] = "";
+    EXPECT_EQ(ImportFormula(Wide(path).c_str(), err), nullptr) << c.name;
+    EXPECT_STREQ(err, c.message) << c.name;
+  }
+
+  // A text of 16 MiB is still read.
+  const std::string big = dir_ + "/big.fml";
+  Exec(big, std::string(kFormulaTable) +
+                "INSERT INTO formula(type,name,src) VALUES(0,'B',(SELECT hex(zeroblob(8388608))));");
+  char err[1024] = "";
+  FORMULA* f = ImportFormula(Wide(big).c_str(), err);
+  ASSERT_NE(f, nullptr) << err;
+  EXPECT_EQ(std::strlen(f->src), 16777216u);
 }

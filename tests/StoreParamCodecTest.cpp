@@ -132,6 +132,32 @@ TEST(StoreParamCodec, Str2ParaDropsMalformedItems) {
   }
 }
 
+TEST(StoreParamCodec, Str2ParaRegistersOneElementPerItem) {
+  // The array is registered as one 242-byte element per item of the text (kept or not),
+  // each with the do-nothing destructor.
+  const std::string shortItem = kItemN.substr(0, kItemN.rfind(','));
+  struct Case {
+    std::string text;
+    int items;
+  } cases[] = {
+      {kItemN, 1},
+      {kItemN + ";" + kItemN, 2},
+      {kItemN + ";" + shortItem + ";", 3},
+      {shortItem, 1},
+  };
+  for (const Case& c : cases) {
+    VQHELPER::CAllocRegistry reg;
+    int count = -1;
+    FORMULA_PARA* p = Str2Para(&reg, c.text.c_str(), &count);
+    ASSERT_NE(p, nullptr) << c.text;
+    const VQHELPER::ALLOC_RECORD* rec = reg.Find(p);
+    ASSERT_NE(rec, nullptr) << c.text;
+    EXPECT_EQ(rec->count, c.items) << c.text;
+    EXPECT_EQ(rec->elemSize, static_cast<int>(sizeof(FORMULA_PARA))) << c.text;
+    EXPECT_EQ(rec->destructor, &VQHELPER::DestroyNothing) << c.text;
+  }
+}
+
 TEST(StoreParamCodec, Str2ParaReadsNumbersLikeAtof) {
   VQHELPER::CAllocRegistry reg;
   int count = 0;
