@@ -218,6 +218,12 @@ TEST(EngineRun, NullArgumentsFailWithAMessage) {
   EXPECT_GT(std::strlen(err), 0u);
   EXPECT_EQ(FORMULA_CORE_ExecSrcCode(core.get(), nullptr, nullptr, err), nullptr);  // empty input
   EXPECT_FALSE(FORMULA_CORE_GetNextOutput(core.get(), nullptr, nullptr));
+  // No error buffer and no bar-count pointer: every run function still fails cleanly.
+  EXPECT_EQ(FORMULA_CORE_Exec(core.get(), 0, "NO SUCH FORMULA", nullptr, nullptr), nullptr);
+  EXPECT_EQ(FORMULA_CORE_Exec(nullptr, 0, "X", nullptr, nullptr), nullptr);
+  EXPECT_EQ(FORMULA_CORE_Exec_Formula(core.get(), nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(FORMULA_CORE_Exec_Formula_ExtraConst(core.get(), nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(FORMULA_CORE_ExecSrcCode(core.get(), "A:C+;", nullptr, nullptr), nullptr);
   OUTPUT_CURSOR bad{-5, -3};
   OUTPUT_ITEM item{};
   EXPECT_FALSE(FORMULA_CORE_GetNextOutput(core.get(), &bad, &item));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -132,6 +133,81 @@ TEST(EngineThreadsHost, InspectionFromSeveralThreads) {
   a.join();
   b.join();
   EXPECT_EQ(f1 + f2, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything a host does at once on two threads: engines of all three creators, the kept
+// tables fetched by one thread while the other tests for them, runs, and the inspection
+// functions. Each thread gets the single-thread answers and every buffer comes back once.
+TEST(EngineThreadsHost, AllCreatorsAndInspectionAtOnce) {
+  FORMULA_Uninit();  // no kept tables from earlier tests
+  const std::vector<KLINE_ITEM> bars = Bars(300, 20.0f, 7);
+  FakeHost hosts[2];
+  for (FakeHost& h : hosts) {
+    h.bars["600000"] = bars;
+    h.bars["000001"] = Bars(300, 3000.0f, 8);
+  }
+  hosts[0].blockTable = true;  // only one host has tables, so each goes back to its maker
+  hosts[0].underlyingTable = true;
+  std::vector<double> closes;
+  for (const KLINE_ITEM& b : bars) closes.push_back(b.close);
+
+  std::vector<int> failures(2, 0);
+  auto work = [&](int slot) {
+    FakeHost::Scope scope(hosts[slot]);
+    std::string src = "X:INDEXC; Y:C;";
+    FORMULA formula;
+    std::memset(&formula, 0, sizeof(formula));
+    formula.src = src.data();
+    int32_t context = slot;
+    for (int round = 0; round < 10; ++round) {
+      CFormulaCore* engines[3] = {
+          FORMULA_CORE_Create_Use_KLine_Data_Formula(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1,
+                                                     "600000", Time(2000, 1, 1), Time(2030, 1, 1), bars.data(),
+                                                     static_cast<int>(bars.size()), &formula, &context),
+          FORMULA_CORE_Create(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000",
+                              Time(2000, 1, 1), Time(2030, 1, 1)),
+          FORMULA_CORE_Create_Use_KLine_Data(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000",
+                                             Time(2000, 1, 1), Time(2030, 1, 1), bars.data(),
+                                             static_cast<int>(bars.size()))};
+      for (CFormulaCore* core : engines) {
+        int barCount = 0;
+        char err[1024] = "";
+        OUTPUT_CURSOR* cursor =
+            core != nullptr ? FORMULA_CORE_Exec_Formula(core, &barCount, err, &formula) : nullptr;
+        const double* y = cursor != nullptr ? FORMULA_CORE_GetResult(core, cursor, "Y") : nullptr;
+        if (y == nullptr || barCount != static_cast<int>(closes.size()) ||
+            !std::equal(closes.begin(), closes.end(), y))
+          ++failures[slot];
+        FORMULA_CORE_Destroy(core);
+      }
+      char err[256] = "";
+      if (!TestFormula(2, nullptr, "ENTERLONG:C>O;", 0, nullptr, 0, err, sizeof(err))) ++failures[slot];
+      if (TestFormula(1, nullptr, "A:C;B:O;", 0, nullptr, 0, err, sizeof(err))) ++failures[slot];
+      if (!IsSymbol("MA5")) ++failures[slot];
+      OUTPUT_INFO_LIST* info = FORMULA_CORE_GetOutputInfo(&formula);
+      if (info == nullptr || info->last - info->first != 2) ++failures[slot];
+      FORMULA_CORE_ReleaseOutputInfo(info);
+    }
+  };
+  std::thread a(work, 0);
+  std::thread b(work, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures[0], 0);
+  EXPECT_EQ(failures[1], 0);
+  {
+    FakeHost::Scope scope(hosts[0]);
+    FORMULA_Uninit();  // hands the kept tables back
+  }
+  for (FakeHost& h : hosts) {
+    EXPECT_EQ(h.Outstanding(), 0u);
+    EXPECT_EQ(h.TablesOutstanding(), 0u);
+    for (const std::string& fault : h.faults) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace
