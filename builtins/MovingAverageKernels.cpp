@@ -84,6 +84,8 @@ void RollingSumWalk(const double* x, const double* n, int count, bool cumulative
         for (int64_t j = i; j > i - k; --j) sum = sum + x[j];
       }
     } else {
+      // The running total (N truncating to 0, or a warm-up bar) belongs to SUM alone.
+      if (!cumulative) continue;
       if (i >= 1 && prevK == 0 && lastBar == i - 1) {
         sum = prevSum + xi;
       } else {

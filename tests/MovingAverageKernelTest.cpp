@@ -293,3 +293,53 @@ TEST(MovingAverageKernel, ConstantCountsMatchOracleOnLongSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// RollingSum without the cumulative flag (MA's form) leaves every bar whose N truncates to 0
+// untouched: only SUM has a running total.
+TEST(MovingAverageKernel, RollingSumWithoutTheFlagHasNoRunningTotal) {
+  struct Case {
+    const char* what;
+    Series n;
+    Series want;  // out arrives filled with -1 so untouched bars are visible
+  };
+  const double U = -1;  // untouched
+  const Series x = {1, 2, 4, 8, 16, 32};
+  const Case cases[] = {
+      {"N=0", Series(6, 0.0), {U, U, U, U, U, U}},
+      {"N=0.5", Series(6, 0.5), {U, U, U, U, U, U}},
+      {"N=-0.9", Series(6, -0.9), {U, U, U, U, U, U}},
+      {"N=2", Series(6, 2.0), {U, 3, 6, 12, 24, 48}},
+      {"N=-2", Series(6, -2.0), {0, 0, 0, 0, 0, 0}},
+      // A zero count between windows: that bar untouched, the next one a full window sum.
+      {"N=2,2,0,2,2,0", {2, 2, 0, 2, 2, 0}, {U, 3, U, 12, 24, U}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Series out(x.size(), U);
+    k::RollingSum(x.data(), c.n.data(), static_cast<int>(x.size()), out.data(), false);
+    ExpectSameBits(out, c.want);
+    Series viaParser(x.size(), U);
+    RollingSum(nullptr, x.data(), static_cast<int>(x.size()), viaParser.data(), c.n.data(), 0);
+    ExpectSameBits(viaParser, c.want);
+    Series byOracle(x.size(), U);
+    oracle::RollingSum(x, c.n, byOracle, false);
+    ExpectSameBits(byOracle, c.want);
+  }
+}
+
+TEST(MovingAverageKernel, RollingSumMatchesOracleOnRandomSeries) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    const RandomCase c = MakeRandomCase(seed, 1 + seed % 97);
+    for (bool cumulative : {false, true}) {
+      Series got(c.x.size(), N0), want(c.x.size(), N0);
+      k::RollingSum(c.x.data(), c.n.data(), static_cast<int>(c.x.size()), got.data(), cumulative);
+      oracle::RollingSum(c.x, c.n, want, cumulative);
+      ExpectSameBits(got, want);
+    }
+  }
+}
+
+}  // namespace

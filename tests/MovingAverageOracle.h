@@ -40,6 +40,8 @@ inline void RollingSum(const std::vector<double>& x, const std::vector<double>& 
           sum = sum + x[j];
         }
       }
+    } else if (!cumulative) {
+      continue;  // the running total is SUM's alone
     } else if (i >= 1 && TruncToInt32(n[i - 1]) == 0 && lastBar == i - 1) {
       sum = prevSum + x[i];
     } else {
