@@ -1,6 +1,7 @@
 #include "CsvData.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,12 +54,23 @@ std::string Where(const std::string& path, int line) {
   return path + ":" + std::to_string(line) + ": ";
 }
 
+// The offending text as quoted in a message: at most 40 bytes (cut before a UTF-8 continuation
+// byte), so a huge field does not flood the terminal.
+std::string Shown(const std::string& text) {
+  constexpr size_t kMax = 40;
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 bool ParseNumber(const std::string& s, double& v) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
-  return end != nullptr && *end == '\0' && errno != ERANGE && std::isfinite(v);
+  // The whole field must be the number: a NUL byte inside it ends strtod early.
+  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
 }
 
 bool ParseDigits(const std::string& s, long& v) {
@@ -85,8 +97,10 @@ bool ParseDate(const std::string& s, int& y, int& m, int& d) {
   } else {
     return false;
   }
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= kDays[m - 1];
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= kDays[m - 1] + ((m == 2 && leap) ? 1 : 0);
 }
 
 bool ParseTime(const std::string& s, int& h, int& mi, int& sec) {
@@ -168,11 +182,11 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     std::memset(&bar, 0, sizeof bar);
     int y, mo, d, h, mi, s;
     if (!ParseDate(field(kDate), y, mo, d) || y > 65535) {
-      error = Where(path, line.number) + "bad date '" + field(kDate) + "'";
+      error = Where(path, line.number) + "bad date '" + Shown(field(kDate)) + "'";
       return false;
     }
     if (!ParseTime(field(kTime), h, mi, s)) {
-      error = Where(path, line.number) + "bad time '" + field(kTime) + "'";
+      error = Where(path, line.number) + "bad time '" + Shown(field(kTime)) + "'";
       return false;
     }
     bar.time.year = static_cast<uint16_t>(y);
@@ -187,7 +201,14 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
       const bool optional = (c == kAmount || c == kAdvance || c == kDecline);
       if (text.empty() && optional) continue;
       if (!ParseNumber(text, v[c])) {
-        error = Where(path, line.number) + "bad number '" + text + "'";
+        error = Where(path, line.number) + "bad number '" + Shown(text) + "'";
+        return false;
+      }
+      // Prices are single precision in the bar record: a larger value is no price.
+      const bool price = (c == kOpen || c == kHigh || c == kLow || c == kClose);
+      if (price && std::fabs(v[c]) > FLT_MAX) {
+        error = Where(path, line.number) + "bad price '" + Shown(text) +
+                "' (beyond single precision)";
         return false;
       }
     }
@@ -257,7 +278,7 @@ bool ReadFinanceCsv(const std::string& path, FINANCE_DATA& finance, std::string&
   double values[38] = {};
   for (size_t i = 0; i < line.fields.size(); ++i) {
     if (!ParseNumber(line.fields[i], values[i])) {
-      error = Where(path, line.number) + "bad number '" + line.fields[i] + "'";
+      error = Where(path, line.number) + "bad number '" + Shown(line.fields[i]) + "'";
       return false;
     }
   }

@@ -91,7 +91,8 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
   std::puts(line.c_str());
   long first = 0;
   if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
-  char cell[64];
+  // Wide enough for any double with up to 17 decimals ("%.17f" of -DBL_MAX is 328 bytes).
+  char cell[400];
   for (long i = first; i < barCount; ++i) {
     const KLINE_TIME t = times[i];
     std::snprintf(cell, sizeof cell, "%04d-%02d-%02d,%02d:%02d:%02d", int{t.year}, int{t.month},

@@ -302,4 +302,89 @@ TEST(LumoCommand, BadInputIsReportedWithStatusTwo) {
   EXPECT_EQ(Lumo({"frobnicate"}).status, 2);
 }
 
+// Hostile bar files: each one is refused with status 2 and a message naming the line, and the
+// message quotes at most a short piece of the offending text.
+TEST(LumoCommand, HostileBarFilesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string message;  // expected in the error output
+  };
+  const Case cases[] = {
+      {"price beyond single precision", "20150105,150000,1e39,1,1,1,100\n",
+       ":1: bad price '1e39'"},
+      {"negative price beyond single precision", "20150105,150000,1,1,-3.5e38,1,100\n",
+       ":1: bad price '-3.5e38'"},
+      {"29 February of a common year", "20150229,150000,1,1,1,1,100\n", ":1: bad date '20150229'"},
+      {"29 February 1900", "1900-02-29,150000,1,1,1,1,100\n", ":1: bad date '1900-02-29'"},
+      {"a NUL byte inside a number", std::string("20150105,150000,1,1,1,1\0zz,100\n", 31),
+       ":1: bad number"},
+      {"a missing column", "date,open,high,low,volume\n20150105,1,1,1,1\n",
+       ":1: the header has no 'close' column"},
+      {"too few fields", "20150105,150000,1,1,1\n", ":1: bad number ''"},
+      {"a negative count", "20150105,150000,1,1,1,1,1,1,-1,0\n",
+       ":1: advance and decline are counts from 0 to 65535"},
+      {"not a number", "20150105,150000,1,1,1,nan,1\n", ":1: bad number 'nan'"},
+      {"a huge line", "20150105,150000," + std::string(2000000, '9') + "x,1,1,1,1\n",
+       ":1: bad number '" + std::string(40, '9') + "...'"},
+  };
+  const std::string path = TempPath("hostile.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream f(path, std::ios::binary);
+      f << c.content;
+    }
+    const Result r = Lumo({"run", "--bars", path, "--formula", "X:C;", "--creator", "kline"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_LT(r.err.size(), 300u);
+    EXPECT_TRUE(r.out.empty());
+  }
+  std::remove(path.c_str());
+}
+
+TEST(LumoCommand, CrlfFilesWithAByteOrderMarkAndLeapDaysAreRead) {
+  const std::string path = TempPath("crlf.csv");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "\xEF\xBB\xBF" "date,open,high,low,close,volume\r\n"
+         "20160229,1,2,0.5,1.5,100\r\n"
+         "20000229,1,2,0.5,3.4e38,100\r\n";  // leap days; a close just inside single precision
+  }
+  // The second bar is older than the first: only the order check may complain.
+  Result r = Lumo({"run", "--bars", path, "--formula", "X:C;", "--creator", "kline"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(":3: bars must be in ascending time order"), std::string::npos) << r.err;
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "\xEF\xBB\xBF" "date,open,high,low,close,volume\r\n"
+         "20000229,1,2,0.5,1.5,100\r\n"
+         "20160229,1,2,0.5,3.4e38,100\r\n";
+  }
+  r = Lumo({"run", "--bars", path, "--formula", "X:C;", "--creator", "kline", "--decimals", "1"});
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], "2000-02-29,00:00:00,1.5");
+  char want[400];
+  std::snprintf(want, sizeof want, "2016-02-29,00:00:00,%.1f", static_cast<double>(3.4e38f));
+  EXPECT_EQ(r.lines[2], want);
+}
+
+// Values of any size print in full, never cut at a buffer's end.
+TEST(LumoCommand, LargeValuesArePrintedInFull) {
+  const std::string big = "1" + std::string(80, '0');
+  for (const char* decimals : {"0", "17"}) {
+    const Result r = Lumo(SampleRun({"--formula", "X:" + big + ";Y:0-" + big + ";", "--last",
+                                     "1", "--decimals", decimals}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double v = std::strtod(big.c_str(), nullptr);
+    char want[800];
+    std::snprintf(want, sizeof want, "2019-12-31,15:00:00,%.*f,%.*f", std::atoi(decimals), v,
+                  std::atoi(decimals), -v);
+    EXPECT_EQ(r.lines[1], want);
+  }
+}
+
 }  // namespace
