@@ -137,4 +137,32 @@ TEST_F(QuoteBuiltins, ShortSourcesAndNoParserNeverReadPastTheData) {
   EXPECT_EQ(Call(Builtin_OPEN, 0), Series{});
 }
 
+// VOL's unit over every security type and several markets, from the unit table: types of
+// hundred-share lots and of ten-unit lots in the markets 0, 1 and 8, raw volume elsewhere.
+TEST_F(QuoteBuiltins, VolumeDivisorOverEveryTypeAndMarket) {
+  const std::vector<int> hundreds = {1,  2,  3,  5,  6,  7,  9,  10, 13, 14,  15,
+                                     16, 17, 18, 19, 21, 40, 80, 81, 168, 169};
+  const std::vector<int> tens = {4, 8, 171};
+  auto in = [](const std::vector<int>& set, int v) {
+    for (int s : set) {
+      if (s == v) return true;
+    }
+    return false;
+  };
+  for (uint32_t market : {0u, 1u, 8u, 2u, 5u, 7u, 9u, 256u, 0xFFFFFFFFu}) {
+    const bool unitMarket = market == 0 || market == 1 || market == 8;
+    for (int type = 0; type < 256; ++type) {
+      SetSecurity(static_cast<uint8_t>(type), market);
+      double divisor = 1;
+      if (unitMarket && in(hundreds, type)) divisor = 100;
+      else if (unitMarket && in(tens, type)) divisor = 10;
+      const Series vol = Call(Builtin_VOL);
+      ASSERT_EQ(vol, (Series{123456 / divisor, 200000 / divisor, 98765 / divisor}))
+          << "type " << type << " market " << market;
+      // INDEXV divides by 100 whatever the security.
+      ASSERT_EQ(Call(Builtin_INDEXV), (Series{2.5e10 / 100, 2.6e10 / 100, 2.4e10 / 100}));
+    }
+  }
+}
+
 }  // namespace
