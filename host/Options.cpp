@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace lumo_host {
@@ -110,7 +111,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       const size_t eq = v.find('=');
       char* end = nullptr;
       const double value = eq == std::string::npos ? 0 : std::strtod(v.c_str() + eq + 1, &end);
-      if (eq == std::string::npos || eq == 0 || end == nullptr || *end != '\0' || eq + 1 == v.size()) {
+      if (eq == std::string::npos || eq == 0 || end == nullptr || *end != '\0' || eq + 1 == v.size() ||
+          !std::isfinite(value)) {
         error = "--param needs NAME=VALUE";
         return false;
       }

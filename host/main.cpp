@@ -19,11 +19,24 @@ const char kUsage[] =
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
     "           [--creator formula|kline|callback] [--trace]\n"
     "  lumo check TEXT [--type N] [--name NAME] [--param NAME]...\n"
-    "  lumo version\n";
+    "  lumo version\n"
+    "  lumo help\n";
+
+bool AsksForHelp(const char* arg) {
+  return std::strcmp(arg, "help") == 0 || std::strcmp(arg, "--help") == 0 ||
+         std::strcmp(arg, "-h") == 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "lumo help", "lumo --help", "lumo run --help": the usage on standard output, status 0.
+  if ((argc >= 2 && AsksForHelp(argv[1])) ||
+      (argc >= 3 && (std::strcmp(argv[1], "run") == 0 || std::strcmp(argv[1], "check") == 0) &&
+       std::strcmp(argv[2], "help") != 0 && AsksForHelp(argv[2]))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "version") == 0) {
     std::printf("LumoCore store version %d\n", FORMULA_GetVersion());
     return 0;

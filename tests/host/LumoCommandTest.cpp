@@ -387,4 +387,25 @@ TEST(LumoCommand, LargeValuesArePrintedInFull) {
   }
 }
 
+TEST(LumoCommand, HelpPrintsTheUsageWithStatusZero) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"help"}, {"--help"}, {"-h"},
+                                        {"run", "--help"}, {"check", "-h"}}) {
+    const Result r = Lumo(args);
+    EXPECT_EQ(r.status, 0) << args.back();
+    EXPECT_EQ(r.out.rfind("usage:\n  lumo run --bars FILE.csv", 0), 0u) << r.out;
+    EXPECT_TRUE(r.err.empty());
+  }
+  const Result none = Lumo({});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.rfind("usage:", 0), 0u);
+}
+
+TEST(LumoCommand, ParameterValuesMustBeFiniteNumbers) {
+  for (const char* bad : {"N=nan", "N=inf", "N=-inf", "N=1e999", "N=5x", "N=", "=5", "N"}) {
+    const Result r = Lumo(SampleRun({"--formula", "X:MA(C,N);", "--param", bad}));
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--param needs NAME=VALUE"), std::string::npos) << bad << ": " << r.err;
+  }
+}
+
 }  // namespace
