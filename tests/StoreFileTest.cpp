@@ -319,3 +319,42 @@ TEST_F(StoreFile, UnknownProcessVersionUsesTheStoresForBothDirections) {
   EXPECT_EQ(Cell(store_, "select src from formula where name='V'"), "F642C6D60C77963E337238F7C9EF2648");
   EXPECT_EQ(FORMULA_GetVersion(), -1);
 }
+
+TEST_F(StoreFile, ImportOfDamagedOrOddFilesFailsCleanly) {
+  UseNewStore(12);
+  OwnedFormula m(0, "Damaged", "X:1;");
+  char err[1024] = "";
+  const std::string good = dir_ + "/good.fml";
+  ASSERT_TRUE(ExportFormula(&m.f, Wide(good).c_str(), err)) << err;
+  const std::string bytes = ReadFile(good);
+  ASSERT_GE(bytes.size(), 8192u);
+
+  // The second page (the table's rows) overwritten, and the file cut after its header.
+  struct Damage {
+    const char* name;
+    std::string content;
+  } damages[] = {
+      {"overwritten.fml", bytes.substr(0, 4096) + std::string(bytes.size() - 4096, '\xA5')},
+      {"cut.fml", bytes.substr(0, 100)},
+  };
+  for (const Damage& d : damages) {
+    const std::string path = dir_ + "/" + d.name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(d.content.data(), 1, d.content.size(), f);
+    std::fclose(f);
+    err[0] = '\0';
+    EXPECT_EQ(ImportFormula(Wide(path).c_str(), err), nullptr) << d.name;
+    EXPECT_STRNE(err, "") << d.name;
+  }
+
+  // A trigger in the file never runs: the import only reads.
+  const std::string trig = dir_ + "/trigger.fml";
+  Exec(trig, std::string(kFormulaTable) +
+                 "CREATE TABLE log(x); INSERT INTO formula(type,name,src) VALUES(0,'T','X;');"
+                 "CREATE TRIGGER t AFTER UPDATE ON formula BEGIN INSERT INTO log VALUES(1); END;");
+  FORMULA* t = ImportFormula(Wide(trig).c_str(), err);
+  ASSERT_NE(t, nullptr) << err;
+  EXPECT_STREQ(t->name, "T");
+  EXPECT_EQ(Cell(trig, "select count(*) from log"), "0");
+}
