@@ -55,11 +55,39 @@ int64_t LocalFieldsToTime(int year, int month, int day, int hour, int minute, in
   return static_cast<int64_t>(t);
 }
 
-int WeekdayOf(const KLINE_TIME* t) {
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+DateFields CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return DateFields{static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+// The local date of t (normalised as the calendar conversion normalises it) and its weekday,
+// 0 Sunday to 6 Saturday.
+DateFields LocalDateOf(const KLINE_TIME* t, int& weekday) {
   const std::time_t tt = static_cast<std::time_t>(KTimeToTime(t));
   std::tm tm{};
-  if (localtime_r(&tt, &tm) == nullptr) return 0;
-  return tm.tm_wday;
+  if (localtime_r(&tt, &tm) == nullptr) {
+    weekday = 0;
+    return DateOf(t);
+  }
+  weekday = tm.tm_wday;
+  return DateFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
 }  // namespace
@@ -136,12 +164,14 @@ void GetPeriodWindow(int period, const KLINE_TIME* t, KLINE_TIME* start, KLINE_T
       break;
     }
     case 10: {
-      const int w = WeekdayOf(&at);
-      KLINE_TIME sunday, saturday;
-      KTimeSubMinutes(&at, &sunday, w * 1440);
-      KTimeAddMinutes(&at, &saturday, (6 - w) * 1440);
-      DayStart(start, DateOf(&sunday));
-      DayEnd(end, DateOf(&saturday));
+      // Sunday to Saturday of t's week, counted in calendar days: shifting t by whole days of
+      // seconds would land on the wrong date near midnight when a daylight-saving change lies
+      // between t and that day. (In a zone without daylight saving both give the same dates.)
+      int w = 0;
+      const DateFields local = LocalDateOf(&at, w);
+      const int64_t day = DaysFromCivil(local.year, local.month, local.day);
+      DayStart(start, CivilFromDays(day - w));
+      DayEnd(end, CivilFromDays(day + (6 - w)));
       break;
     }
     case 11:

@@ -118,6 +118,14 @@ TEST_P(PeriodArithmetic, Windows) {
       {10, T(2015, 8, 30, 10, 0, 0), "2015-08-30 00:00:00", "2015-09-05 23:59:59"},  // Sunday
       {10, T(2015, 9, 5, 10, 0, 0), "2015-08-30 00:00:00", "2015-09-05 23:59:59"},   // Saturday
       {10, T(2015, 12, 30, 9, 0, 0), "2015-12-27 00:00:00", "2016-01-02 23:59:59"},
+      // Asia/Shanghai kept summer time from 1986 to 1991 (1988: 17 April to 11 September): the
+      // week holding a bar just after midnight is still Sunday to Saturday.
+      {10, T(1988, 4, 20, 0, 30, 0), "1988-04-17 00:00:00", "1988-04-23 23:59:59"},
+      {10, T(1988, 4, 17, 0, 10, 0), "1988-04-17 00:00:00", "1988-04-23 23:59:59"},
+      {10, T(1988, 9, 14, 23, 30, 0), "1988-09-11 00:00:00", "1988-09-17 23:59:59"},
+      {10, T(1988, 9, 10, 23, 59, 59), "1988-09-04 00:00:00", "1988-09-10 23:59:59"},
+      {10, T(1970, 1, 1, 0, 0, 0), "1969-12-28 00:00:00", "1970-01-03 23:59:59"},   // Thursday
+      {10, T(2000, 2, 29, 12, 0, 0), "2000-02-27 00:00:00", "2000-03-04 23:59:59"},
       {11, T(2015, 6, 10), "2015-06-01 00:00:00", "2015-06-30 23:59:59"},
       {11, T(2016, 2, 10), "2016-02-01 00:00:00", "2016-02-29 23:59:59"},
       {11, T(2015, 2, 10), "2015-02-01 00:00:00", "2015-02-28 23:59:59"},
@@ -175,6 +183,29 @@ TEST_P(PeriodArithmetic, LocalTimesRoundTrip) {
   }
 }
 
+// Where the clocks never change (UTC, Asia/Shanghai since 1992) the week window is the one got by
+// shifting the bar time by whole days of minutes, on every hour of two years.
+TEST_P(PeriodArithmetic, WeekWindowEqualsShiftingByDaysOfMinutes) {
+  for (int day = 0; day < 731; ++day) {
+    for (int hour : {0, 1, 12, 23}) {
+      const KLINE_TIME first = T(2015, 1, 1, hour, 30, 15);
+      KLINE_TIME t;
+      TimeToKTime(&t, KTimeToTime(&first) + static_cast<int64_t>(day) * 86400);
+      const std::time_t tt = static_cast<std::time_t>(KTimeToTime(&t));
+      std::tm tm{};
+      localtime_r(&tt, &tm);
+      const int w = tm.tm_wday;
+      KLINE_TIME sunday, saturday, start, end;
+      KTimeSubMinutes(&t, &sunday, w * 1440);
+      KTimeAddMinutes(&t, &saturday, (6 - w) * 1440);
+      GetPeriodWindow(10, &t, &start, &end);
+      ASSERT_EQ(Text(start), Text(T(sunday.year, sunday.month, sunday.day))) << Text(t);
+      ASSERT_EQ(Text(end), Text(T(saturday.year, saturday.month, saturday.day, 23, 59, 59)))
+          << Text(t);
+    }
+  }
+}
+
 // In a zone with daylight saving a summer bar keeps its wall-clock time through the arithmetic.
 TEST(PeriodArithmeticDaylightSaving, SummerBarsKeepTheirTime) {
   const char* old = std::getenv("TZ");
@@ -190,6 +221,16 @@ TEST(PeriodArithmeticDaylightSaving, SummerBarsKeepTheirTime) {
   GetPeriodWindow(3, &t, &start, &end);
   EXPECT_EQ(Text(start), "2015-07-01 11:56:00");
   EXPECT_EQ(Text(end), "2015-07-01 12:00:00");
+  // Wednesday 1 April 2015, 00:30 summer time: the week began on Sunday 29 March, the day the
+  // clocks went forward.
+  const KLINE_TIME afterChange = T(2015, 4, 1, 0, 30, 0);
+  GetPeriodWindow(10, &afterChange, &start, &end);
+  EXPECT_EQ(Text(start), "2015-03-29 00:00:00");
+  EXPECT_EQ(Text(end), "2015-04-04 23:59:59");
+  const KLINE_TIME autumn = T(2015, 10, 28, 23, 30, 0);  // after the clocks went back
+  GetPeriodWindow(10, &autumn, &start, &end);
+  EXPECT_EQ(Text(start), "2015-10-25 00:00:00");
+  EXPECT_EQ(Text(end), "2015-10-31 23:59:59");
   const KLINE_TIME winter = T(2015, 1, 15, 12, 0, 0);
   EXPECT_EQ(KTimeToTime(&winter), 1421319600);  // 11:00 UTC
   if (old != nullptr) setenv("TZ", saved.c_str(), 1);
