@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "TextEdge.h"
+
 namespace lumo_host {
 namespace {
 
@@ -37,7 +39,7 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
               int* count, void*, void*) {
   const std::string_view asked = code != nullptr ? code : "";
   g_log.push_back("request " + std::to_string(request) + " period " + std::to_string(period) +
-                  " market " + std::to_string(market) + " code " + std::string(asked));
+                  " market " + std::to_string(market) + " code " + GbkToUtf8(asked));
   int written = 0;
   void* result = nullptr;
   if (g_data != nullptr) {

@@ -408,4 +408,13 @@ TEST(LumoCommand, ParameterValuesMustBeFiniteNumbers) {
   }
 }
 
+TEST(LumoCommand, TheTraceShowsCodesInUtf8) {
+  const std::string code = U8(u8"测试01");
+  const Result r = Lumo(SampleRun({"--formula", "X:C;", "--creator", "callback", "--code", code,
+                                   "--trace", "--last", "1", "--decimals", "2"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("request 1 period 9 market 1 code " + code), std::string::npos) << r.err;
+  EXPECT_EQ(r.lines[1], "2019-12-31,15:00:00,27.24");  // the GBK code matched the host's bars
+}
+
 }  // namespace
