@@ -343,3 +343,52 @@ TEST(MovingAverageKernel, RollingSumMatchesOracleOnRandomSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recursive averages read every parameter on the bar being computed; a bar whose
+// parameters fail the test breaks the chain and the next bar restarts from X.
+TEST(MovingAverageKernel, RecursiveAveragesReadTheirParametersBarByBar) {
+  {
+    const Series x = {10, 20, 30, 40, 50};
+    const Series n = {2, 2, 3, 3, 3}, m = {1, 1, 1, 4, 1};
+    Series out(x.size(), N0);
+    k::RecursiveAverage(x.data(), n.data(), m.data(), 5, out.data());
+    // bar 0: Y = 10 but 1 < N; bar 3: N < M leaves Y null; bar 4 restarts from X.
+    ExpectSameBits(out, {N0, (1 * 20.0 + (2.0 - 1) * 10) / 2, (1 * 30.0 + (3.0 - 1) * 15) / 3, N0,
+                         50});
+  }
+  {
+    // M negative is allowed (only N >= M is asked); M = 0 keeps the first value.
+    const Series x = {10, 20, 30};
+    const Series n = {1, 1, 1}, m = {-1, -1, 0};
+    Series out(x.size(), N0);
+    k::RecursiveAverage(x.data(), n.data(), m.data(), 3, out.data());
+    const double y1 = (-1 * 20.0 + (1.0 - -1) * 10) / 1;
+    ExpectSameBits(out, {10, y1, (0 * 30.0 + (1.0 - 0) * y1) / 1});
+  }
+  {
+    const Series x = {4, 8, 16, 32, 64};
+    const Series a = {0.5, 2, -1, N0, 0.25};
+    Series out(x.size(), N0);
+    k::DynamicAverage(x.data(), a.data(), 5, out.data());
+    // A above 1 weighs 1; below 0 it is kept as it is.
+    ExpectSameBits(out, {4, (1 - 1.0) * 4 + 8 * 1.0, (1 - -1.0) * 8 + 16 * -1.0, N0, 64});
+  }
+  {
+    const Series x = {2, 4, 8, N0, 16};
+    const Series a = {0.5, 0.5, 2, 1, 3}, b = {1, 2, 0.5, 1, 0.25};
+    Series out(x.size(), N0);
+    k::LinearRecursion(x.data(), a.data(), b.data(), 5, out.data());
+    ExpectSameBits(out, {2 * 1.0, 0.5 * 2 + 4 * 2.0, 2 * 9.0 + 8 * 0.5, N0, 16 * 0.25});
+  }
+  {
+    const Series x = {10, 20, 30, 40};
+    const Series n = {3, 1, 0.5, 2.5};
+    Series out(x.size(), N0);
+    k::ExponentialAverage(x.data(), n.data(), 4, out.data());
+    ExpectSameBits(out, {10, ((1.0 - 1) * 10 + (20.0 + 20.0)) / (1 + 1.0), N0, 40});
+  }
+}
+
+}  // namespace
