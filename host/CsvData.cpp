@@ -23,6 +23,27 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// No line of a market-data file is anywhere near this long; a longer one is refused before it
+// is read whole, so a hostile file cannot make the host hold gigabytes.
+constexpr size_t kMaxLineBytes = 1 << 20;
+
+// Reads one line without its '\n'; false at the end of the file. tooLong is set (and reading
+// stops) when the line exceeds kMaxLineBytes.
+bool ReadLine(std::streambuf& in, std::string& text, bool& tooLong) {
+  text.clear();
+  bool any = false;
+  for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() >= kMaxLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    text.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -31,8 +52,14 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
   }
   std::string text;
   int number = 0;
-  while (std::getline(in, text)) {
+  bool tooLong = false;
+  while (ReadLine(*in.rdbuf(), text, tooLong)) {
     ++number;
+    if (tooLong) {
+      error = path + ":" + std::to_string(number) + ": line longer than " +
+              std::to_string(kMaxLineBytes) + " bytes";
+      return false;
+    }
     if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // UTF-8 BOM
     const std::string t = Trim(text);
     if (t.empty() || t[0] == '#') continue;

@@ -325,8 +325,12 @@ TEST(LumoCommand, HostileBarFilesAreRefused) {
       {"a negative count", "20150105,150000,1,1,1,1,1,1,-1,0\n",
        ":1: advance and decline are counts from 0 to 65535"},
       {"not a number", "20150105,150000,1,1,1,nan,1\n", ":1: bad number 'nan'"},
-      {"a huge line", "20150105,150000," + std::string(2000000, '9') + "x,1,1,1,1\n",
+      {"a long bad field", "20150105,150000," + std::string(100000, '9') + "x,1,1,1,1\n",
        ":1: bad number '" + std::string(40, '9') + "...'"},
+      {"a huge line", "20150105,150000,1,1,1,1,100\n20150106,150000," +
+                          std::string(3000000, '9') + ",1,1,1,1\n",
+       ":2: line longer than 1048576 bytes"},
+      {"a huge line without an end", std::string(5000000, ','), ":1: line longer than"},
   };
   const std::string path = TempPath("hostile.csv");
   for (const Case& c : cases) {
