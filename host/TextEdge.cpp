@@ -8,6 +8,7 @@ namespace lumo_host {
 namespace {
 
 std::string Convert(std::string_view in, const char* to, const char* from) {
+  const bool fromUtf8 = std::string_view(from) == "UTF-8";
   std::string out;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -25,10 +26,18 @@ std::string Convert(std::string_view in, const char* to, const char* from) {
     out.append(buf, static_cast<size_t>(dst - buf));
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // An invalid or truncated sequence: replace one byte and go on.
+      // An invalid or truncated sequence, or a character the target lacks: one '?' for it.
+      // From UTF-8 the character's continuation bytes go with it (an emoji is one '?', not
+      // four); from GBK one byte is skipped and the next is read afresh.
       out += '?';
       ++src;
       --srcLeft;
+      if (fromUtf8) {
+        while (srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+          ++src;
+          --srcLeft;
+        }
+      }
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }

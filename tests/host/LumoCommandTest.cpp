@@ -421,4 +421,13 @@ TEST(LumoCommand, TheTraceShowsCodesInUtf8) {
   EXPECT_EQ(r.lines[1], "2019-12-31,15:00:00,27.24");  // the GBK code matched the host's bars
 }
 
+// A character GBK lacks becomes one '?' in the terminal's text (here the security code that the
+// library asks the host for), and comes back as one '?'.
+TEST(LumoCommand, CharactersWithoutGbkFormBecomeOneQuestionMark) {
+  const Result r = Lumo(SampleRun({"--formula", "X:C;", "--creator", "callback", "--code",
+                                   U8(u8"😀é01"), "--trace", "--last", "1"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("market 1 code ?" + U8(u8"é") + "01\n"), std::string::npos) << r.err;
+}
+
 }  // namespace
