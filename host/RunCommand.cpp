@@ -47,18 +47,38 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
   return true;
 }
 
+// A formula text larger than this is no formula (and /dev/zero must not exhaust the memory).
+constexpr size_t kMaxFormulaBytes = 16u << 20;
+
+// Reads at most kMaxFormulaBytes; false when the stream holds more.
+bool ReadAtMost(std::istream& in, std::string& text) {
+  text.clear();
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFormulaBytes) return false;
+  }
+  return true;
+}
+
 bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
   if (!o.formulaFile.empty()) {
     std::string text;
+    bool whole;
     if (o.formulaFile == "-") {  // the formula on standard input
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      whole = ReadAtMost(std::cin, text);
     } else {
       std::ifstream in(o.formulaFile, std::ios::binary);
       if (!in) {
         error = o.formulaFile + ": cannot open the file";
         return false;
       }
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      whole = ReadAtMost(in, text);
+    }
+    if (!whole) {
+      error = o.formulaFile + ": a formula file holds at most " + std::to_string(kMaxFormulaBytes) +
+              " bytes";
+      return false;
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     // A UTF-8 file is the user's; anything else is taken as the terminal's own GBK.

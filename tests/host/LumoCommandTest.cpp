@@ -430,4 +430,11 @@ TEST(LumoCommand, CharactersWithoutGbkFormBecomeOneQuestionMark) {
   EXPECT_NE(r.err.find("market 1 code ?" + U8(u8"é") + "01\n"), std::string::npos) << r.err;
 }
 
+TEST(LumoCommand, AnEndlessFormulaFileIsRefused) {
+  const Result r = Lumo(SampleRun({"--formula-file", "/dev/zero"}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("/dev/zero: a formula file holds at most 16777216 bytes"), std::string::npos)
+      << r.err;
+}
+
 }  // namespace
