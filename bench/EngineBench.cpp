@@ -1,5 +1,6 @@
 // Whole runs through the exported engine interface: compile time of MACD, and compile plus
-// execution of MACD and of four MA lines over 10,000 and 1,000,000 bars.
+// execution of MACD and of four MA lines over 10,000 and 1,000,000 bars, and whole engine
+// cycles (create, run, destroy) of the same.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -74,7 +75,26 @@ void RunFormula(benchmark::State& state, const char* source) {
       benchmark::Counter(bars_run, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// What a terminal does for every chart refresh: create an engine, run, destroy it, all timed.
+void CycleFormula(benchmark::State& state, const char* source) {
+  const std::vector<KLINE_ITEM> bars = MakeBars(static_cast<size_t>(state.range(0)));
+  char err[1024];
+  for (auto _ : state) {
+    CFormulaCore* core = MakeEngine(bars);
+    int barCount = 0;
+    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
+    if (cursor == nullptr) state.SkipWithError(err);
+    benchmark::DoNotOptimize(cursor);
+    FORMULA_CORE_Destroy(core);
+  }
+  const double bars_run = static_cast<double>(state.iterations()) * static_cast<double>(bars.size());
+  state.counters["ns_per_bar"] =
+      benchmark::Counter(bars_run, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_RunMacd(benchmark::State& state) { RunFormula(state, kMacd); }
+void BM_CycleMacd(benchmark::State& state) { CycleFormula(state, kMacd); }
+void BM_CycleFourMa(benchmark::State& state) { CycleFormula(state, kFourMa); }
 void BM_RunFourMa(benchmark::State& state) { RunFormula(state, kFourMa); }
 
 // Compile only: TestFormula builds a temporary engine and compiles, nothing runs.
@@ -109,3 +129,5 @@ BENCHMARK(BM_CompileMacdInEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileMacd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunMacd)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFourMa)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CycleMacd)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CycleFourMa)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,11 @@
 // FreeAllArrays destroys every element and frees every block exactly once.
 //
 // Blocks are allocated with std::malloc/std::calloc (at least one byte, so every block has
-// an address of its own) and freed with std::free. A block detached with DetachBlock
-// belongs to the caller, who frees it with CAllocRegistry::ReleaseDetached (std::free).
+// an address of its own). A freed block without destructor may be kept in a small
+// per-thread cache and handed out again by a later allocation of a similar size (zero-filled
+// again where the allocation promises zeros); everything else goes to std::free. Every
+// block, cached or not, is an ordinary malloc block: one detached with DetachBlock belongs
+// to the caller, who frees it with CAllocRegistry::ReleaseDetached (std::free).
 #pragma once
 
 #include <cfloat>
@@ -62,6 +65,8 @@ class LUMO_CLASS CAllocRegistry {
   // A negative count or size, or a block above 2^40 bytes, throws
   // std::bad_array_new_length (a std::bad_alloc); allocation failure throws std::bad_alloc.
   void* AllocArray(int elemSize, int count);
+  // As AllocArray, but the bytes are not zero-filled: for a caller that writes every one.
+  void* AllocArrayForOverwrite(int elemSize, int count);
   // size bytes, not zero-filled, recorded {block, 1, size, destructor}. A negative size
   // throws std::bad_array_new_length.
   void* AllocBlock(int size, ElementDestructor destructor);
@@ -108,6 +113,10 @@ class LUMO_CLASS CAllocRegistry {
   static size_t CheckedBytes(int elemSize, int count);
   void Insert(void* block, int32_t count, int32_t elemSize, ElementDestructor destructor);
   static void DestroyAndFree(const ALLOC_RECORD& rec);
+  // Storage of `bytes` (zero-filled when zero is true), from the block cache when it can.
+  static void* NewStorage(size_t bytes, bool zero);
+  // Gives a block's storage back: to the block cache when it has no destructor, else to free.
+  static void FreeStorage(const ALLOC_RECORD& rec);
 
   std::map<uintptr_t, ALLOC_RECORD> m_map;
 };

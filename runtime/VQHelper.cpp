@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/VQHelperBlockCache.h"
+
 namespace VQHELPER {
 
 void DestroyNothing(void*) {}
@@ -44,24 +46,56 @@ size_t CAllocRegistry::CheckedBytes(int elemSize, int count) {
   return bytes == 0 ? 1 : bytes;  // a distinct address for every block
 }
 
-void* CAllocRegistry::AllocArray(int elemSize, int count) {
-  void* block = std::calloc(1, CheckedBytes(elemSize, count));
+void* CAllocRegistry::NewStorage(size_t bytes, bool zero) {
+  const size_t classBytes = BlockCacheClass(bytes);
+  void* block = nullptr;
+  if (classBytes != 0) {
+    block = TakeCachedBlock(classBytes);
+    if (block != nullptr) {
+      if (zero) std::memset(block, 0, bytes);
+      return block;
+    }
+    bytes = classBytes;  // so that the block can serve any request of its class later
+  }
+  block = zero ? std::calloc(1, bytes) : std::malloc(bytes);
   if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void CAllocRegistry::FreeStorage(const ALLOC_RECORD& rec) {
+  if (rec.destructor != nullptr) {
+    std::free(rec.block);
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(rec.count) * static_cast<size_t>(rec.elemSize);
+  const size_t classBytes = BlockCacheClass(bytes);
+  if (classBytes == 0)
+    std::free(rec.block);
+  else
+    ReleaseToBlockCache(rec.block, classBytes);
+}
+
+void* CAllocRegistry::AllocArray(int elemSize, int count) {
+  void* block = NewStorage(CheckedBytes(elemSize, count), true);
+  Insert(block, count, elemSize, nullptr);
+  return block;
+}
+
+void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
+  void* block = NewStorage(CheckedBytes(elemSize, count), false);
   Insert(block, count, elemSize, nullptr);
   return block;
 }
 
 void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
-  void* block = std::malloc(CheckedBytes(elemSize, count));
-  if (block == nullptr) throw std::bad_alloc();
+  void* block = NewStorage(CheckedBytes(elemSize, count), false);
   Insert(block, count, elemSize, destructor);
   return block;
 }
 
 void* CAllocRegistry::AllocBlock(int size, ElementDestructor destructor) {
   if (size < 0) throw std::bad_array_new_length();
-  void* block = std::malloc(size == 0 ? 1 : static_cast<size_t>(size));
-  if (block == nullptr) throw std::bad_alloc();
+  void* block = NewStorage(size == 0 ? 1 : static_cast<size_t>(size), false);
   Insert(block, 1, size, destructor);
   return block;
 }
@@ -71,7 +105,7 @@ void CAllocRegistry::DestroyAndFree(const ALLOC_RECORD& rec) {
     char* base = static_cast<char*>(rec.block);
     for (int32_t i = 0; i < rec.count; ++i) rec.destructor(base + static_cast<size_t>(i) * static_cast<size_t>(rec.elemSize));
   }
-  std::free(rec.block);
+  FreeStorage(rec);
 }
 
 void CAllocRegistry::FreeBlock(void* block) {
@@ -157,13 +191,14 @@ bool CVQHelper::IsZero(double x) {
 
 double* CVQHelper::CreateDoubleArray(double value) {
   const int n = m_nBarCount;
-  double* a = static_cast<double*>(m_mapAlloc.AllocArray(8, n));
+  // Every element is written below: no zero fill first.
+  double* a = static_cast<double*>(m_mapAlloc.AllocArrayForOverwrite(8, n));
   for (int i = 0; i < n; ++i) a[i] = value;
   return a;
 }
 
 double* CVQHelper::CreateDoubleArray(double value, int count, bool zero) {
-  double* a = static_cast<double*>(m_mapAlloc.AllocArray(8, count));
+  double* a = static_cast<double*>(zero ? m_mapAlloc.AllocArray(8, count) : m_mapAlloc.AllocArrayForOverwrite(8, count));
   if (!zero)
     for (int i = 0; i < count; ++i) a[i] = value;
   return a;
