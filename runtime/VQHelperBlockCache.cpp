@@ -67,10 +67,10 @@ bool BlockCacheEnabled() {
 }
 
 size_t BlockCacheClass(size_t bytes) {
-  if (!BlockCacheEnabled() || bytes < kBlockCacheMinBytes || bytes > kBlockCacheMaxBytes) return 0;
+  if (!BlockCacheEnabled() || bytes < kBlockCacheMinBytes || bytes > kBlockCacheMaxBlockBytes) return 0;
   const size_t step = std::bit_floor(bytes) / 4;
   const size_t classBytes = (bytes + step - 1) / step * step;
-  return classBytes <= kBlockCacheMaxBytes ? classBytes : 0;
+  return classBytes <= kBlockCacheMaxBlockBytes ? classBytes : 0;
 }
 
 void* TakeCachedBlock(size_t classBytes) {
@@ -88,7 +88,7 @@ void* TakeCachedBlock(size_t classBytes) {
 
 void ReleaseToBlockCache(void* block, size_t classBytes) {
   ThreadCache* cache = ThisThreadCache();
-  if (cache == nullptr || classBytes == 0 || classBytes > kBlockCacheMaxBytes) {
+  if (cache == nullptr || classBytes == 0 || classBytes > kBlockCacheMaxBlockBytes) {
     std::free(block);
     return;
   }

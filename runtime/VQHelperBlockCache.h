@@ -1,7 +1,7 @@
 // A per-thread cache of freed registry blocks, so that an engine created after another one
 // reuses the other's series memory instead of faulting fresh pages in.
 //
-// Only blocks between kBlockCacheMinBytes and kBlockCacheMaxBytes take part. Their sizes are
+// Only blocks between kBlockCacheMinBytes and kBlockCacheMaxBlockBytes take part. Their sizes are
 // rounded up to a size class (four classes per power of two) when they are allocated, so a
 // cached block serves any later request of the same class. Each thread keeps at most
 // kBlockCacheMaxBlocks blocks and kBlockCacheMaxBytes bytes; a full cache gives its oldest
@@ -16,7 +16,14 @@
 
 namespace VQHELPER {
 
+// Measured with bench/EngineBench.cpp: below 16 KiB (series of < 2,048 bars) glibc already
+// reuses blocks without faults and caching gains nothing. Blocks above 4 MiB (series of
+// more than 524,288 bars, whose engines hold ~170 MB) are left to glibc, whose own reuse
+// of large blocks a partial cache only disturbed (1,000,000-bar MACD cycles got slower).
+// 64 MiB holds the sixteen-odd series of one engine up to that size; the block count
+// holds three 10,000-bar engines of ~20 cached blocks each.
 inline constexpr size_t kBlockCacheMinBytes = size_t(16) << 10;
+inline constexpr size_t kBlockCacheMaxBlockBytes = size_t(4) << 20;
 inline constexpr size_t kBlockCacheMaxBytes = size_t(64) << 20;
 inline constexpr size_t kBlockCacheMaxBlocks = 64;
 

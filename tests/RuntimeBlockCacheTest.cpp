@@ -18,6 +18,7 @@ using VQHELPER::BlockCacheEnabled;
 using VQHELPER::CAllocRegistry;
 using VQHELPER::CVQHelper;
 using VQHELPER::GetBlockCacheUsage;
+using VQHELPER::kBlockCacheMaxBlockBytes;
 using VQHELPER::kBlockCacheMaxBlocks;
 using VQHELPER::kBlockCacheMaxBytes;
 using VQHELPER::kBlockCacheMinBytes;
@@ -53,10 +54,10 @@ void* FreeDirtyBlock(int count) {
 TEST_F(BlockCacheTest, SizeClassesCoverTheRequestWithLittleWaste) {
   if (!BlockCacheEnabled()) GTEST_SKIP() << "cache off in this build";
   EXPECT_EQ(BlockCacheClass(kBlockCacheMinBytes - 1), 0u);
-  EXPECT_EQ(BlockCacheClass(kBlockCacheMaxBytes + 1), 0u);
-  EXPECT_EQ(BlockCacheClass(kBlockCacheMaxBytes), kBlockCacheMaxBytes);
+  EXPECT_EQ(BlockCacheClass(kBlockCacheMaxBlockBytes + 1), 0u);
+  EXPECT_EQ(BlockCacheClass(kBlockCacheMaxBlockBytes), kBlockCacheMaxBlockBytes);
   size_t previous = 0;
-  for (size_t bytes = kBlockCacheMinBytes; bytes <= kBlockCacheMaxBytes; bytes = bytes * 9 / 8 + 1) {
+  for (size_t bytes = kBlockCacheMinBytes; bytes <= kBlockCacheMaxBlockBytes; bytes = bytes * 9 / 8 + 1) {
     const size_t c = BlockCacheClass(bytes);
     EXPECT_GE(c, bytes);
     EXPECT_LE(c, bytes + bytes / 4) << bytes;
@@ -138,23 +139,27 @@ TEST_F(BlockCacheTest, CacheStaysWithinItsBlockAndByteBounds) {
   }
   EXPECT_EQ(u.bytes, u.blocks * BlockCacheClass(8 * kBars));
 
-  // Large blocks: five of 20 MB cannot all stay under 64 MiB; the newest are kept.
+  // Large blocks: twenty of 3.5 MB cannot all stay under the byte bound; the newest are
+  // kept, the small ones given back first.
+  const int large = 437500;
+  const size_t largeClass = BlockCacheClass(8 * large);
   {
     CAllocRegistry r;
-    for (int i = 0; i < 5; ++i) r.AllocArray(8, 2500000);
+    for (int i = 0; i < 20; ++i) r.AllocArray(8, large);
   }
   u = GetBlockCacheUsage();
   EXPECT_LE(u.bytes, kBlockCacheMaxBytes);
   EXPECT_LE(u.blocks, kBlockCacheMaxBlocks);
   if (BlockCacheEnabled()) {
-    EXPECT_GE(u.bytes, 2 * BlockCacheClass(8 * 2500000));
+    EXPECT_EQ(u.blocks, kBlockCacheMaxBytes / largeClass);
+    EXPECT_EQ(u.bytes, u.blocks * largeClass);
   }
 
-  // A block above the byte bound is never cached.
+  // A block above the size bound is never cached.
   const VQHELPER::BlockCacheUsage before = GetBlockCacheUsage();
   {
     CAllocRegistry r;
-    r.AllocArray(1, static_cast<int>(kBlockCacheMaxBytes + 1));
+    r.AllocArray(1, static_cast<int>(kBlockCacheMaxBlockBytes + 1));
   }
   u = GetBlockCacheUsage();
   EXPECT_EQ(u.blocks, before.blocks);
