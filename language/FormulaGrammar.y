@@ -70,9 +70,12 @@ static void lumo_gram_error(LUMO_GRAM_LTYPE*, CMyParser* parser, const char* mes
 }
 
 %define api.pure full
-/* Every decision reads its lookahead first, so a token that cannot continue the input is
-   a syntax error before any reduction (and its action) runs. */
-%define lr.default-reduction accepting
+/* A state that can also shift decides by its lookahead, so a token that cannot continue
+   the input is a syntax error before the reduction (and its action) runs: A:=B.C.D; stops
+   at the second ".". A state whose only move is one reduction reduces whatever follows, so
+   an error token at the place of a statement is always reported as itself ("$;"), and a
+   statement's action runs as soon as its ";" is read. */
+%define lr.default-reduction consistent
 %define api.prefix {lumo_gram_}
 %define api.token.prefix {TK_}
 %define api.value.type {union LexValue}

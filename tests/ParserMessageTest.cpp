@@ -45,6 +45,16 @@ const std::vector<MessageCase>& Cases() {
         {"X:C;\n{abc\ndef", false, "语法错:注释应该以}结束--行:2;列:2;相关上下文:{abc"},
         {"'abc\nX:1;", false, "语法错:字符串不能跨行,应该以\"结束--行:1;列:4;相关上下文:'abc"},
         {"'abc", false, "语法错:字符串不能跨行,应该以\"结束--行:1;列:4;相关上下文:'abc"},
+        // An error token at the place of a statement is reported whatever follows it.
+        {"$;", false, "语法错:不正确的输入字符--行:1;列:0;相关上下文:$;"},
+        {"X:C;\n#)", false, "语法错:不正确的输入字符--行:2;列:1;相关上下文:#)"},
+        {"X:C;\n'abc\n:=", false, "语法错:字符串不能跨行,应该以\"结束--行:2;列:5;相关上下文:'abc"},
+        {"{abc", false, "语法错:注释应该以}结束--行:1;列:1;相关上下文:{abc"},
+        // A statement's action runs once its ";" is read, whatever follows it.
+        {"MA:=1;)", false, "语法错:输出线名称'MA'不能和系统函数以及关键字一样。--行:1;列:0;相关上下文:MA:=1;)"},
+        {"X:'abc';:", false, "字符串类型数据不能直接赋值输出,使用DRAWTEXT函数输出!--行:1;列:0;相关上下文:X:'abc';:"},
+        // A call is built once its ")" is read.
+        {"X:MA(C));", false, "[函数'MA'参数个数不匹配]!--行:1;列:2;相关上下文:X:MA(C));"},
         // Names of statements.
         {"MA:=1;", false, "语法错:输出线名称'MA'不能和系统函数以及关键字一样。--行:1;列:0;相关上下文:MA:=1;"},
         {"X:C;close:C;", false,
