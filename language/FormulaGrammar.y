@@ -23,9 +23,11 @@ class CMyParser;
 #include "language/ParserActions.h"
 
 /* The parse stacks start with 200 entries inside the yyparse call and grow, by doubling,
-   to at most 10000. */
+   to at most 10000 entries in use. The driver gives up as soon as a push fills its stacks,
+   so their last size has one entry more: the push that would need entry 10001 is the one
+   that stops the parse. */
 #define YYINITDEPTH 200
-#define YYMAXDEPTH 10000
+#define YYMAXDEPTH 10001
 
 /* The two texts the driver hands to yyerror. */
 static const char* GrammarMessage(const char* text) {
