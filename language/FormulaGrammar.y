@@ -23,9 +23,11 @@ class CMyParser;
 #include "language/ParserActions.h"
 
 /* The parse stacks start with 200 entries inside the yyparse call and grow, by doubling,
-   to at most 10000. */
+   to at most 10000 entries in use. The driver gives up as soon as a push fills its stacks,
+   so their last size has one entry more: the push that would need entry 10001 is the one
+   that stops the parse. */
 #define YYINITDEPTH 200
-#define YYMAXDEPTH 10000
+#define YYMAXDEPTH 10001
 
 /* The two texts the driver hands to yyerror. */
 static const char* GrammarMessage(const char* text) {
@@ -70,9 +72,12 @@ static void lumo_gram_error(LUMO_GRAM_LTYPE*, CMyParser* parser, const char* mes
 }
 
 %define api.pure full
-/* Every decision reads its lookahead first, so a token that cannot continue the input is
-   a syntax error before any reduction (and its action) runs. */
-%define lr.default-reduction accepting
+/* A state that can also shift decides by its lookahead, so a token that cannot continue
+   the input is a syntax error before the reduction (and its action) runs: A:=B.C.D; stops
+   at the second ".". A state whose only move is one reduction reduces whatever follows, so
+   an error token at the place of a statement is always reported as itself ("$;"), and a
+   statement's action runs as soon as its ";" is read. */
+%define lr.default-reduction consistent
 %define api.prefix {lumo_gram_}
 %define api.token.prefix {TK_}
 %define api.value.type {union LexValue}

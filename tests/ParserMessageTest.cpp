@@ -45,6 +45,16 @@ const std::vector<MessageCase>& Cases() {
         {"X:C;\n{abc\ndef", false, "语法错:注释应该以}结束--行:2;列:2;相关上下文:{abc"},
         {"'abc\nX:1;", false, "语法错:字符串不能跨行,应该以\"结束--行:1;列:4;相关上下文:'abc"},
         {"'abc", false, "语法错:字符串不能跨行,应该以\"结束--行:1;列:4;相关上下文:'abc"},
+        // An error token at the place of a statement is reported whatever follows it.
+        {"$;", false, "语法错:不正确的输入字符--行:1;列:0;相关上下文:$;"},
+        {"X:C;\n#)", false, "语法错:不正确的输入字符--行:2;列:1;相关上下文:#)"},
+        {"X:C;\n'abc\n:=", false, "语法错:字符串不能跨行,应该以\"结束--行:2;列:5;相关上下文:'abc"},
+        {"{abc", false, "语法错:注释应该以}结束--行:1;列:1;相关上下文:{abc"},
+        // A statement's action runs once its ";" is read, whatever follows it.
+        {"MA:=1;)", false, "语法错:输出线名称'MA'不能和系统函数以及关键字一样。--行:1;列:0;相关上下文:MA:=1;)"},
+        {"X:'abc';:", false, "字符串类型数据不能直接赋值输出,使用DRAWTEXT函数输出!--行:1;列:0;相关上下文:X:'abc';:"},
+        // A call is built once its ")" is read.
+        {"X:MA(C));", false, "[函数'MA'参数个数不匹配]!--行:1;列:2;相关上下文:X:MA(C));"},
         // Names of statements.
         {"MA:=1;", false, "语法错:输出线名称'MA'不能和系统函数以及关键字一样。--行:1;列:0;相关上下文:MA:=1;"},
         {"X:C;close:C;", false,
@@ -114,18 +124,31 @@ TEST_F(ParserMessages, TableOfSources) {
     }
 }
 
-// About 10000 nested parentheses exceed the stack limit: the 9997th "(" (after X and ":" and the start state) fills the
-// 10000-entry stacks, and the parse stops there.
+// About 10000 nested parentheses exceed the stack limit: the start state, X, ":" and 9997
+// "(" fill the 10000 entries, so the 9998th "(" (column 9999) is the push that would need
+// more, and the parse stops there.
 TEST_F(ParserMessages, StackLimitStopsTheParse) {
     std::string src = "X:" + std::string(10000, '(') + "1" + std::string(10000, ')') + ";";
     EXPECT_FALSE(Compile(src));
     std::string err = Error();
-    const std::string head = "语法错--行:1;列:9998;相关上下文:";
+    const std::string head = "语法错--行:1;列:9999;相关上下文:";
     ASSERT_EQ(err.compare(0, head.size(), head), 0) << err.substr(0, 60);
     EXPECT_EQ(err.size(), 2047u);
     EXPECT_EQ(err.substr(head.size()), ("X:" + std::string(10000, '(')).substr(0, 2047 - head.size()));
     EXPECT_EQ(parser.yynerrs, 0);
     EXPECT_FALSE(lexer.IsAtEnd());
+}
+
+// The stacks hold up to 10000 entries: X:(((...1...))); with k parentheses needs k + 5
+// (start state, X, ":", the parentheses, the operand and the first ")").
+TEST_F(ParserMessages, NestingThatFillsTheStacksExactlyCompiles) {
+    const auto nested = [](int k) { return "X:" + std::string(k, '(') + "1" + std::string(k, ')') + ";"; };
+    EXPECT_TRUE(Compile(nested(9995))) << Error().substr(0, 60);
+    parser.FreeResource();
+    EXPECT_FALSE(Compile(nested(9996)));
+    // The first ")" is the push that would need entry 10001.
+    const std::string head = "语法错--行:1;列:" + std::to_string(2 + 9996 + 1) + ";相关上下文:";
+    EXPECT_EQ(Error().compare(0, head.size(), head), 0) << Error().substr(0, 60);
 }
 
 TEST_F(ParserMessages, DeepNestingBelowTheLimitCompiles) {
