@@ -130,6 +130,19 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
   }
 }
 
+// " (formula NAME of type N, store PATH)" for a run by name, so a message such as "formula not
+// found" says where it looked.
+std::string StoredFormulaPlace(const RunOptions& o) {
+  if (o.formulaName.empty()) return std::string();
+  std::string path = o.dbPath;
+  if (path.empty()) {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) path = GbkToUtf8(gbk);
+  }
+  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " +
+         (path.empty() ? std::string("unknown") : path) + ")";
+}
+
 int ProtocolCheck(int status) {
   if (OutstandingBuffers() != 0 || UnknownFrees() != 0) {
     std::fprintf(stderr, "lumo: data protocol broken: %zu buffers not handed back, %zu unknown frees\n",
@@ -238,7 +251,7 @@ int RunCommand(const RunOptions& o) {
   }
   if (cursor == nullptr) {
     err[kErrSize - 1] = '\0';
-    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    std::fprintf(stderr, "%s%s\n", GbkToUtf8(err).c_str(), StoredFormulaPlace(o).c_str());
     FORMULA_CORE_Destroy(core);
     FORMULA_Uninit();
     return ProtocolCheck(1);

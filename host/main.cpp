@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "LumoCore.h"
 #include "Options.h"
+#include "StoreOptions.h"
 
 namespace {
 
@@ -19,8 +20,12 @@ const char kUsage[] =
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
     "           [--creator formula|kline|callback] [--trace]\n"
     "  lumo check TEXT [--type N] [--name NAME] [--param NAME]...\n"
-    "  lumo version\n"
+    "%s"
+    "  lumo functions [NAME]       the built-ins: argument counts, category, result, drawing type\n"
+    "  lumo version | lumo --version [--db STORE]\n"
     "  lumo help\n";
+
+void PrintUsage(FILE* to) { std::fprintf(to, kUsage, lumo_host::kStoreUsage); }
 
 bool AsksForHelp(const char* arg) {
   return std::strcmp(arg, "help") == 0 || std::strcmp(arg, "--help") == 0 ||
@@ -34,18 +39,18 @@ int main(int argc, char** argv) {
   if ((argc >= 2 && AsksForHelp(argv[1])) ||
       (argc >= 3 && (std::strcmp(argv[1], "run") == 0 || std::strcmp(argv[1], "check") == 0) &&
        std::strcmp(argv[2], "help") != 0 && AsksForHelp(argv[2]))) {
-    std::fputs(kUsage, stdout);
+    PrintUsage(stdout);
     return 0;
   }
-  if (argc >= 2 && std::strcmp(argv[1], "version") == 0) {
-    std::printf("LumoCore store version %d\n", FORMULA_GetVersion());
-    return 0;
+  if (argc >= 2 && (std::strcmp(argv[1], "version") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    return lumo_host::VersionCommand(argc - 2, argv + 2);
   }
   std::string error;
   if (argc >= 2 && std::strcmp(argv[1], "run") == 0) {
     lumo_host::RunOptions options;
     if (!lumo_host::ParseRunOptions(argc - 2, argv + 2, options, error)) {
-      std::fprintf(stderr, "lumo run: %s\n%s", error.c_str(), kUsage);
+      std::fprintf(stderr, "lumo run: %s\n", error.c_str());
+      PrintUsage(stderr);
       return 2;
     }
     return lumo_host::RunCommand(options);
@@ -53,11 +58,27 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
     lumo_host::CheckOptions options;
     if (!lumo_host::ParseCheckOptions(argc - 2, argv + 2, options, error)) {
-      std::fprintf(stderr, "lumo check: %s\n%s", error.c_str(), kUsage);
+      std::fprintf(stderr, "lumo check: %s\n", error.c_str());
+      PrintUsage(stderr);
       return 2;
     }
     return lumo_host::CheckCommand(options);
   }
-  std::fputs(kUsage, stderr);
+  if (argc >= 2 && std::strcmp(argv[1], "functions") == 0) {
+    return lumo_host::FunctionsCommand(argc - 2, argv + 2);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "store") == 0) {
+    if (argc >= 3 && AsksForHelp(argv[2])) {
+      std::fputs(lumo_host::kStoreUsage, stdout);
+      return 0;
+    }
+    lumo_host::StoreOptions options;
+    if (!lumo_host::ParseStoreOptions(argc - 2, argv + 2, options, error)) {
+      std::fprintf(stderr, "lumo store: %s\nusage:\n%s", error.c_str(), lumo_host::kStoreUsage);
+      return 2;
+    }
+    return lumo_host::StoreCommand(options);
+  }
+  PrintUsage(stderr);
   return 2;
 }
