@@ -342,12 +342,17 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     bar.time.second = static_cast<uint8_t>(s);
     double v[kColumns] = {};
     for (Column c : {kOpen, kHigh, kLow, kClose, kVolume, kAmount, kAdvance, kDecline}) {
+      static const char* kLabel[] = {"date", "time", "open", "high", "low", "close", "volume",
+                                     "amount", "advance", "decline"};
       const std::string text = field(c);
       const bool optional = (c == kAmount || c == kAdvance || c == kDecline);
       if (text.empty() && optional) continue;
+      if (static_cast<size_t>(column[c]) >= line.fields.size()) {
+        error = Where(path, line, column[c]) + "missing field '" + kLabel[c] + "' (expected " +
+                std::to_string(column[c] + 1) + " or more fields on the line)";
+        return false;
+      }
       if (!ParseNumber(text, v[c])) {
-        static const char* kLabel[] = {"date", "time", "open", "high", "low", "close", "volume",
-                                       "amount", "advance", "decline"};
         error = Where(path, line, column[c]) + "bad number '" + Shown(text) + "' (expected the " +
                 kLabel[c] + " as a decimal number such as 12.34)";
         return false;
