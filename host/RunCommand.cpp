@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BarRegrouping.h"
 #include "Commands.h"
 #include "CsvData.h"
 #include "HostData.h"
@@ -25,15 +26,51 @@ constexpr int kErrSize = 1024;
 
 using Column = OutputColumn;
 
-bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
+// Bars of a file in the run's period: the file's own period (given, or told from the bars)
+// grouped into the run's when it is shorter.
+bool ReadBarsInPeriod(const std::string& path, int filePeriod, int period, std::vector<KLINE_ITEM>& bars,
+                      std::string& error) {
+  if (!ReadBarsCsv(path, bars, error)) return false;
+  if (period < 0) return true;  // no --period: the bars as they are
+  if (filePeriod < 0) filePeriod = DetectBarPeriod(bars);
+  if (filePeriod < 0) {
+    error = path + ": the bars are of no period lumo knows; name it with --bars-period";
+    return false;
+  }
+  if (filePeriod == period || bars.empty()) return true;
+  std::vector<KLINE_ITEM> grouped;
+  if (!RegroupBars(bars, filePeriod, period, grouped)) {
+    error = path + ": bars of period " + std::to_string(filePeriod) + " cannot be grouped into period " +
+            std::to_string(period);
+    return false;
+  }
+  bars = std::move(grouped);
+  return true;
+}
+
+bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std::string& error) {
   d.code = Utf8ToGbk(o.code);
   d.name = Utf8ToGbk(o.stockName);
   d.market = o.market;
   d.securityType = o.securityType;
-  if (!ReadBarsCsv(o.barsFile, d.bars, error)) return false;
+  d.period = o.period;
+  d.library = &library;
+  if (!o.dataDir.empty() && !library.OpenFolder(o.dataDir, error)) return false;
+  if (o.barsFile.empty()) {
+    if (!library.Find(d.market, d.code, o.period, d.bars)) {
+      error = o.dataDir + ": no bars of " + o.code + " for that period (" +
+              BarLibrary::FileName(d.market, d.code, o.period) + " or a shorter period to build it from)";
+      return false;
+    }
+  } else if (!ReadBarsInPeriod(o.barsFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.bars, error)) {
+    return false;
+  }
+  library.Add(d.market, d.code, o.period, d.bars);
   if (!o.indexFile.empty()) {
-    if (!ReadBarsCsv(o.indexFile, d.indexBars, error)) return false;
+    if (!ReadBarsInPeriod(o.indexFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.indexBars, error))
+      return false;
     d.hasIndex = true;
+    library.Add(d.market, MainIndexCode(d.market), o.period, d.indexBars);
   }
   if (!o.capitalFile.empty()) {
     if (!ReadCapitalCsv(o.capitalFile, d.capital, error)) return false;
@@ -155,9 +192,10 @@ int ProtocolCheck(int status) {
 
 int RunCommand(const RunOptions& o) {
   MarketData data;
+  BarLibrary library;
   std::string error;
   std::string source;
-  if (!LoadMarketData(o, data, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
+  if (!LoadMarketData(o, data, library, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
