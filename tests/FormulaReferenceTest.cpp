@@ -291,6 +291,10 @@ TEST_F(FormulaReferenceRun, EqualPeriodsGiveTheReferencedLineBarByBar) {
 
 TEST_F(FormulaReferenceRun, TheTemporaryEngineAsksForTheReferencedBarsAndReturnsEveryBuffer) {
   Run("X:STKINDI('','TWO.A#WEEK');");
+  // Handed back in order: the caller engine's (null) index slot, then the temporary engine's
+  // weekly bars, its (null) index slot and its identity.
+  EXPECT_EQ(host_.FreedCodes(), (std::vector<int>{1, 1, 1, 64}));
+  EXPECT_EQ(host_.NullFrees(1), 2);
   const std::vector<int> codes = host_.RequestCodes();
   // Bars, capital (none of its words: not asked), 16, 32, 64 of the temporary engine.
   EXPECT_EQ(codes, (std::vector<int>{1, 16, 32, 64}));
@@ -311,6 +315,9 @@ TEST_F(FormulaReferenceRun, WeeklyValuesSpreadOverTheDaysOfTheirWeek) {
   EXPECT_EQ(Run("X:STKINDI('','TWO.A##WEEK');"), expected);
   EXPECT_EQ(Run("X:\"TWO.A#WEEK\";"), expected);
   EXPECT_EQ(Run("X:STKINDI('sh600036','two.a#WEEK');"), expected);
+  // The compiler's forms of a reference: a security prefix, quoted or not.
+  EXPECT_EQ(Run("X:\"SH600036$TWO.A#WEEK\";"), expected);
+  EXPECT_EQ(Run("X:SH600000$TWO.A;"), Closes(10));
   // A built-in named alone runs as its own formula.
   EXPECT_EQ(Run("X:STKINDI('','CLOSE#WEEK');"),
             (Series{101, 101, 101, 101, 102, 102, 102, 102, 102, 103}));
