@@ -300,9 +300,9 @@ TEST_F(FormulaReferenceRun, TheTemporaryEngineAsksForTheReferencedBarsAndReturns
   EXPECT_EQ(codes, (std::vector<int>{1, 16, 32, 64}));
   const auto& first = host_.requests[0];
   EXPECT_EQ(first.countOnEntry, 0);
-  EXPECT_EQ(first.start.year, 0);
-  EXPECT_EQ(first.end.year, 2015);  // the caller's last bar
-  EXPECT_EQ(first.end.day, 14);
+  EXPECT_EQ(static_cast<int>(first.start.year), 0);
+  EXPECT_EQ(static_cast<int>(first.end.year), 2015);  // the caller's last bar
+  EXPECT_EQ(static_cast<int>(first.end.day), 14);
   ASSERT_NE(first.extra1, nullptr);  // the referenced formula
   EXPECT_STREQ(static_cast<FORMULA*>(first.extra1)->name, "TWO");
   for (int code : {256, 512, 2048}) EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0);
