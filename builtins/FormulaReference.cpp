@@ -94,6 +94,8 @@ struct ReferenceParts {
 };
 
 // Splits "NAME[.OUTPUT][#PERIOD|##PERIOD]"; false for an empty name or a part beyond its limit.
+// A "." after the "#" belongs to the period word: "MA#WEEK.X" names no output and its period
+// word "WEEK.X" is none of the words, so it asks for the day period.
 bool SplitReference(const std::string& text, ReferenceParts& parts) {
   const size_t nameEnd = FindStop(text, 0, ".#");
   parts.formula = text.substr(0, nameEnd);

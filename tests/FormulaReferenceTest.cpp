@@ -245,6 +245,7 @@ TEST_F(FormulaReferenceRun, ParsingOfTheSecurityNameOutputAndPeriod) {
       {"", "TWO.A#5MIN", {}, 1, "600000", 9, 0},                 // not a period word: the day
       {"", "TWO.A#min5", {}, 1, "600000", 3, 0},                 // the text is upper-cased first
       {"", "TWO.A#MIN15", {}, 1, "600000", 4, 0},
+      {"", "TWO#WEEK.A", {}, 1, "600000", 9, 0},                 // "WEEK.A" is no period word
       {"", "TWO.A#HALFYEAR", {}, 1, "600000", 13, 0},
       {"", "TWO.A#ABCDEFGHI", {}, 1, "600000", 9, 0},            // 9 bytes: read, the day
       {"", "TWO.A#ABCDEFGHIJ", {}, -1, "", 0, 0},                // 10 bytes: refused
