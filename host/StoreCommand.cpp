@@ -1,12 +1,12 @@
 // lumo store: the formula store from the command line, through the library's exported store
 // functions only. The one piece of SQL of lumo's own creates the tables of a new, empty store,
 // as the terminal's installer does.
-#include <cstddef>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
