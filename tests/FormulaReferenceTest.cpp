@@ -8,7 +8,9 @@
 #include <cfloat>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineBarFixtures.h"
@@ -16,6 +18,7 @@
 #include "Formula.h"
 #include "FormulaCore.h"
 #include "StoreFixture.h"
+#include "builtins/Handlers.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/FormulaReferenceRun.h"
 
@@ -256,6 +259,13 @@ TEST_F(FormulaReferenceRun, ParsingOfTheSecurityNameOutputAndPeriod) {
       {"SH6000001", "TWO.A", {}, -1, "", 0, 0},
       {"", "CLOSE.X", {}, -1, "", 0, 0},                          // no stored formula CLOSE
       {"", "NOSUCH.X", {}, -1, "", 0, 0},
+      // The security is resolved before the reference text is read: a bare code is probed
+      // even when the reference then names no formula or a part beyond its limit.
+      {"600036", ".A", {{1, "600036"}}, -1, "", 0, 2},
+      {"000001", "#WEEK", {{0, "000001"}}, -1, "", 0, 1},
+      {"600036", "", {}, -1, "", 0, 1},
+      {"600036", "TWO.A#ABCDEFGHIJ", {{1, "600036"}}, -1, "", 0, 2},
+      {"600036", "TWO.XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", {{1, "600036"}}, -1, "", 0, 2},  // 50-byte output
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.security) + " / " + c.reference);
@@ -362,6 +372,27 @@ TEST_F(FormulaReferenceRun, CallerWithoutBarsAsksNothing) {
   EXPECT_FALSE(ExecFormulaByReference(&caller, "600000", 1, "TWO", "A", {}, 9, 0, false, 0, &out, 9, nullptr));
   EXPECT_TRUE(host_.requests.empty());
   EXPECT_EQ(value, N0);
+}
+
+TEST_F(FormulaReferenceRun, HandlerWithoutBarsProbesTheSecurityButReadsNoBar) {
+  FakeHost::Scope scope(host_);
+  host_.knownSecurities.emplace(std::set<std::pair<int, std::string>>{{1, "600036"}});
+  CMyParserBase caller;
+  caller.m_pfnGetData = FakeHost::GetData();
+  caller.m_pfnFreeData = FakeHost::FreeData();
+  caller.m_nPeriod = 9;
+  const std::string security = "600036";
+  const std::string reference = "TWO.B";
+  // A parameter series of an engine without bars holds no element: bar 0 must not be read.
+  std::unique_ptr<double[]> noBars(new double[0]);
+  void* payloads[] = {const_cast<std::string*>(&security), const_cast<std::string*>(&reference),
+                      noBars.get(), nullptr};
+  double out = N0;
+  Builtin_STKINDI(&caller, 0, 0, &out, nullptr, payloads, 4);
+  EXPECT_EQ(Probes(), 2);  // market 0 unanswered, then market 1
+  EXPECT_TRUE(BarRequests().empty());
+  EXPECT_EQ(out, N0);
+  EXPECT_EQ(host_.Outstanding(), 0u);
 }
 
 TEST_F(FormulaReferenceRun, HostWithoutBarsOrWithNegativeCountsLeavesTheResultNull) {
