@@ -395,6 +395,53 @@ TEST_F(FormulaReferenceRun, HandlerWithoutBarsProbesTheSecurityButReadsNoBar) {
   EXPECT_EQ(host_.Outstanding(), 0u);
 }
 
+TEST_F(FormulaReferenceRun, HostileTextsAreReadWithinTheirBytes) {
+  // Called on a real engine with texts no formula literal could carry: lead bytes at the end,
+  // markers alone, parts far beyond their limits. Every case ends with a null result or with
+  // the line named; nothing is read beyond a text (the sanitizer runs check that).
+  host_.knownSecurities.emplace();  // a bare code is known in no market
+  struct Case {
+    std::string security;
+    std::string reference;
+    bool mapped;  // TWO.A on the day period; otherwise all null
+  };
+  const Case cases[] = {
+      {"", "\x81", false},
+      {"\x81", "TWO.A", false},
+      {"S", "TWO.A", false},
+      {"SH", "TWO.A", false},                    // an empty code: no bars
+      {"", "TWO\x81.A", false},                 // the '.' is the second byte of a character
+      {"", "TWO.A\x81", false},
+      {"", "TWO.A#\x81", true},                 // no period word: the day
+      {"", "TWO.A#", true},
+      {"", std::string(100000, '#'), false},
+      {"", "TWO.A##", false},                    // "##" on equal periods, the day
+      {"", "TWO.A" + std::string(100000, '#'), false},
+      {"", "TWO." + std::string(100000, 'A'), false},
+      {"", std::string(100000, 'T'), false},
+      {"SZ" + std::string(100000, '0'), "TWO.A", false},
+      {std::string(100000, '6'), "TWO.A", false},
+      {"", std::string(100000, '\xB0'), false},
+  };
+  FakeHost::Scope scope(host_);
+  EnginePtr core(FORMULA_CORE_Create_Use_KLine_Data(FakeHost::GetData(), FakeHost::FreeData(), nullptr, 0, 9,
+                                                    1, "600000", D(1, 1), D(12, 31), bars_.data(),
+                                                    static_cast<int>(bars_.size())));
+  ASSERT_NE(core, nullptr);
+  STOCK_INFO info = *host_.stockInfo;
+  core->Context().m_stockInfo = info;
+  core->Context().m_nPeriod = 9;  // what a run sets before it evaluates
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.security.substr(0, 16) + " / " + c.reference.substr(0, 16));
+    void* payloads[] = {const_cast<std::string*>(&c.security), const_cast<std::string*>(&c.reference), nullptr};
+    Series out(bars_.size(), N0);
+    Builtin_STKINDI(&core->Context(), 0, static_cast<int>(out.size()), out.data(), nullptr, payloads, 3);
+    EXPECT_EQ(out, c.mapped ? Closes(10) : Series(bars_.size(), N0));
+  }
+  core.reset();
+  EXPECT_EQ(host_.Outstanding(), 0u);
+}
+
 TEST_F(FormulaReferenceRun, HostWithoutBarsOrWithNegativeCountsLeavesTheResultNull) {
   host_.barsByPeriod[{"600000", 10}] = {};
   EXPECT_EQ(Run("X:STKINDI('','TWO.A#WEEK');"), Series(bars_.size(), N0));
