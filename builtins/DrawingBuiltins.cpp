@@ -399,8 +399,8 @@ LUMO_HANDLER(Builtin_DRAWGBK) {
   FORMULA_FUNCTION_OUTPUT* block = args.Block();
   if (block == nullptr || block->drawType != DRAWTYPE_DRAWGBK || args.count() < 2) return out;
   if (const std::string* text = args.String(1); text != nullptr && args.Type(1) == VALUE_STRING) {
-    // 779 bytes at most, cut at a character boundary, always terminated.
-    char field[DRAW_GBK_TEXT_SIZE];
+    // 779 bytes at most, cut at a character boundary, always terminated; the rest zero.
+    char field[DRAW_GBK_TEXT_SIZE] = {};
     CopyBounded(field, sizeof field, *text);
     std::memcpy(block->gbk.text, field, sizeof field);
     return out;
