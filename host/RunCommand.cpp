@@ -12,6 +12,7 @@
 
 #include "Commands.h"
 #include "CsvData.h"
+#include "DrawingReport.h"
 #include "HostData.h"
 #include "LumoCore.h"
 #include "TextEdge.h"
@@ -249,12 +250,11 @@ int RunCommand(const RunOptions& o) {
   OUTPUT_ITEM item;
   std::memset(&item, 0, sizeof item);
   int unnamed = 0;
+  std::vector<const FORMULA_FUNCTION_OUTPUT*> drawings;
   while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
     if (item.barTimes != nullptr) times = item.barTimes;
     if (item.name == nullptr) {
-      const auto* block = static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data);
-      std::fprintf(stderr, "lumo: drawing output (draw type %u) not shown\n",
-                   block != nullptr ? unsigned{block->drawType} : 0u);
+      drawings.push_back(static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data));
       continue;
     }
     std::string name = GbkToUtf8(item.name);
@@ -263,11 +263,27 @@ int RunCommand(const RunOptions& o) {
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
   PrintTable(columns, times, barCount, o);
+  int status = 0;
+  const long firstBar = (o.last >= 0 && o.last < barCount) ? barCount - o.last : 0;
+  if (!o.drawingsFile.empty()) {
+    std::FILE* f = std::fopen(o.drawingsFile.c_str(), "w");
+    if (f != nullptr) {
+      WriteDrawingReport(f, drawings, times, barCount, firstBar, o.decimals);
+      if (std::fclose(f) != 0) f = nullptr;
+    }
+    if (f == nullptr) {
+      std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s'\n", o.drawingsFile.c_str());
+      status = 2;
+    }
+  } else if (!drawings.empty()) {
+    std::fputs("\n", stdout);
+    WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
+  }
   std::fflush(stdout);
 
   FORMULA_CORE_Destroy(core);
   FORMULA_Uninit();
-  return ProtocolCheck(0);
+  return ProtocolCheck(status);
 }
 
 }  // namespace lumo_host

@@ -17,7 +17,7 @@ const char kUsage[] =
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
-    "           [--creator formula|kline|callback] [--trace]\n"
+    "           [--creator formula|kline|callback] [--trace] [--drawings FILE]\n"
     "  lumo check TEXT [--type N] [--name NAME] [--param NAME]...\n"
     "  lumo version\n"
     "  lumo help\n";
