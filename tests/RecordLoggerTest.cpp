@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FormulaLogger.h"
@@ -221,6 +222,51 @@ TEST_F(RecordLogger, TheFolderSetting) {
   EXPECT_EQ(lg::LoggerFolder(), dir_.string());
   ::unsetenv("LUMOCORE_LOGGER_FOLDER");
   SetCoreLogPathForTesting("");
+}
+
+// Engines on several threads append to one file: every block arrives whole (one write each),
+// while the folder setting is read and set again.
+using RecordLoggerConcurrent = RecordLogger;
+
+TEST_F(RecordLoggerConcurrent, BlocksOfSeveralThreadsNeverInterleave) {
+  constexpr int kThreads = 4, kCalls = 25, kBars = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int k = 0; k < kCalls; ++k) {
+        HandlerCall call(kBars);
+        call.Text("shared.log").Same(t);
+        call.Numbers(Builtin_LOGGER, true);
+      }
+    });
+  }
+  threads.emplace_back([this] {
+    for (int k = 0; k < 50; ++k) FORMULA_SetLoggerFolder(dir_.c_str());
+  });
+  for (std::thread& th : threads) th.join();
+  std::istringstream in(Slurp(dir_ / "shared.log"));
+  std::string line;
+  int blocks = 0, bar = kBars;
+  std::string value;
+  while (std::getline(in, line)) {
+    if (line == "-----------record---------------") {
+      EXPECT_EQ(bar, kBars);
+      ++blocks;
+      bar = -2;
+      continue;
+    }
+    if (bar < 0) {  // the code and name lines
+      ++bar;
+      continue;
+    }
+    const std::string prefix = std::to_string(bar) + "\t";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const std::string v = line.substr(prefix.size());
+    if (bar == 0) value = v;
+    EXPECT_EQ(v, value) << "a block holds one thread's values";
+    ++bar;
+  }
+  EXPECT_EQ(blocks, kThreads * kCalls);
 }
 
 }  // namespace
