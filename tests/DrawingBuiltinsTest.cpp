@@ -265,10 +265,11 @@ TEST(DrawingBuiltins, DrawTowerFillsOneRecordPerBar) {
   const FORMULA_FUNCTION_OUTPUT* b = call.Draw(Builtin_DRAWTWR, DRAWTYPE_DRAWTWR);
   const TOWER_RECORD* t = b->towers;
   const TOWER_RECORD last = t[4];
+  const double upper = last.upper, middle = last.middle, lower = last.lower;
   EXPECT_EQ(int{last.state}, 2);
-  EXPECT_EQ(last.upper, 13);
-  EXPECT_EQ(last.middle, 12);
-  EXPECT_EQ(last.lower, 9);
+  EXPECT_EQ(upper, 13);
+  EXPECT_EQ(middle, 12);
+  EXPECT_EQ(lower, 9);
 }
 
 TEST(DrawingBuiltins, CallsThatDoNotFitLeaveTheBlockAlone) {

@@ -76,16 +76,16 @@ TEST_F(DrawingFormula, TextsAndListsReachTheBlock) {
       "DRAWGBK(1,'\xB1\xB3\xBE\xB0');");
   ASSERT_EQ(blocks.size(), 3u);
   const FORMULA_FUNCTION_OUTPUT* text = blocks[0];
-  EXPECT_EQ(text->text.text, nullptr);
-  ASSERT_NE(text->text.textList, nullptr);
+  EXPECT_EQ(+text->text.text, nullptr);
+  ASSERT_NE(+text->text.textList, nullptr);
   EXPECT_EQ(*text->text.textList,
             (std::vector<std::string>{"C=10.", "C=11.", "C=12.", "C=13."}));
   EXPECT_EQ(std::vector<double>(text->text.price, text->text.price + 4),
             (std::vector<double>{N0, N0, 12, 13}));
   const FORMULA_FUNCTION_OUTPUT* abs = blocks[1];
-  EXPECT_EQ(abs->textPos.x, 5);
-  EXPECT_EQ(abs->textPos.y, 6);
-  ASSERT_NE(abs->textPos.text, nullptr);
+  EXPECT_EQ(+abs->textPos.x, 5);
+  EXPECT_EQ(+abs->textPos.y, 6);
+  ASSERT_NE(+abs->textPos.text, nullptr);
   EXPECT_EQ(*abs->textPos.text, "a\xD6\xD0");
   EXPECT_STREQ(blocks[2]->gbk.text, "\xB1\xB3\xBE\xB0");
 }
@@ -94,17 +94,17 @@ TEST_F(DrawingFormula, VariadicPairsFollowTheBlock) {
   const auto blocks = RunSource("FLOATRGN(C,2,C>10,255,C>11,65280,C);FILLRGN(C,O,C>12,255,1,65280);");
   ASSERT_EQ(blocks.size(), 2u);
   const DRAW_FLOAT_PART f = blocks[0]->floatRgn;
-  EXPECT_EQ(f.pairCount, 2u);
+  EXPECT_EQ(+f.pairCount, 2u);
   EXPECT_EQ(std::vector<double>(f.first, f.first + 4), (std::vector<double>{10, 11, 12, 13}));
   EXPECT_EQ(f.second[0], 2);
   EXPECT_EQ(f.pairs[0].condition[0], 0);
   EXPECT_EQ(f.pairs[0].condition[1], 1);
   EXPECT_EQ(f.pairs[1].value[0], 65280);
-  ASSERT_NE(f.pairs[2].condition, nullptr);  // the odd seventh argument
+  ASSERT_NE(+f.pairs[2].condition, nullptr);  // the odd seventh argument
   EXPECT_EQ(f.pairs[2].condition[3], 13);
-  EXPECT_EQ(f.pairs[2].value, nullptr);
+  EXPECT_EQ(+f.pairs[2].value, nullptr);
   const DRAW_FILL_PART g = blocks[1]->fillRgn;
-  EXPECT_EQ(g.pairCount, 2u);
+  EXPECT_EQ(+g.pairCount, 2u);
   EXPECT_EQ(std::vector<double>(g.color, g.color + 4),
             (std::vector<double>{65280, 65280, 65280, 255}));
 }
