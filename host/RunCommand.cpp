@@ -14,7 +14,9 @@
 #include "CsvData.h"
 #include "DrawingReport.h"
 #include "HostData.h"
+#include "CompileErrorReport.h"
 #include "LumoCore.h"
+#include "OutputJson.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -22,10 +24,7 @@ namespace {
 
 constexpr int kErrSize = 1024;
 
-struct Column {
-  std::string name;  // UTF-8
-  const double* values;
-};
+using Column = OutputColumn;
 
 bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
   d.code = Utf8ToGbk(o.code);
@@ -129,6 +128,19 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
     }
     std::puts(line.c_str());
   }
+}
+
+// " (formula NAME of type N, store PATH)" for a run by name, so a message such as "formula not
+// found" says where it looked.
+std::string StoredFormulaPlace(const RunOptions& o) {
+  if (o.formulaName.empty()) return std::string();
+  std::string path = o.dbPath;
+  if (path.empty()) {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) path = GbkToUtf8(gbk);
+  }
+  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " +
+         (path.empty() ? std::string("unknown") : path) + ")";
 }
 
 int ProtocolCheck(int status) {
@@ -239,7 +251,9 @@ int RunCommand(const RunOptions& o) {
   }
   if (cursor == nullptr) {
     err[kErrSize - 1] = '\0';
-    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    const std::string report =
+        o.formulaName.empty() ? CompileErrorReport(err, source) : GbkToUtf8(err) + StoredFormulaPlace(o);
+    std::fprintf(stderr, "%s\n", report.c_str());
     FORMULA_CORE_Destroy(core);
     FORMULA_Uninit();
     return ProtocolCheck(1);
@@ -254,17 +268,35 @@ int RunCommand(const RunOptions& o) {
   while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
     if (item.barTimes != nullptr) times = item.barTimes;
     if (item.name == nullptr) {
-      drawings.push_back(static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data));
+      const auto* block = static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data);
+      drawings.push_back(block);
+      if (o.format == "json" && block != nullptr) {  // JSON names each one by its draw type
+        Column column;
+        column.name = "(drawing " + std::to_string(drawings.size()) + ")";
+        column.drawing = block;
+        columns.push_back(column);
+      }
       continue;
     }
     std::string name = GbkToUtf8(item.name);
     if (name.empty()) name = "(unnamed " + std::to_string(++unnamed) + ")";
-    columns.push_back(Column{name, static_cast<const double*>(item.data)});
+    Column column;
+    column.name = name;
+    column.values = static_cast<const double*>(item.data);
+    column.lineStyle = item.lineStyle;
+    column.color = item.color;
+    column.thickness = item.thickness;
+    columns.push_back(column);
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
-  PrintTable(columns, times, barCount, o);
-  int status = 0;
   const long firstBar = (o.last >= 0 && o.last < barCount) ? barCount - o.last : 0;
+  if (o.format == "json") {
+    PrintJson(stdout, columns, times, firstBar, barCount, o.decimals);
+  } else {
+    PrintTable(columns, times, barCount, o);
+  }
+  // The readable listing of the drawing outputs: in its own file, else after the CSV.
+  int status = 0;
   if (!o.drawingsFile.empty()) {
     std::FILE* f = std::fopen(o.drawingsFile.c_str(), "w");
     if (f != nullptr) {
@@ -275,7 +307,7 @@ int RunCommand(const RunOptions& o) {
       std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s'\n", o.drawingsFile.c_str());
       status = 2;
     }
-  } else if (!drawings.empty()) {
+  } else if (!drawings.empty() && o.format != "json") {
     std::fputs("\n", stdout);
     WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
   }

@@ -134,4 +134,15 @@ TEST_F(LumoDrawingOutput, LastLimitsTheListedBars) {
   EXPECT_NE(section.find("  2024-03-04,15:00:00,1,14.000,12.000,0.000\n"), std::string::npos);
 }
 
+TEST_F(LumoDrawingOutput, JsonNamesEachDrawingByItsType) {
+  const std::string file = TempPath("drawings.json.txt");
+  const Result r = Lumo(Args({"--format", "json", "--drawings", file}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("# drawing outputs"), std::string::npos);
+  EXPECT_NE(r.out.find("{\"name\":\"(drawing 1)\",\"drawType\":0}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"name\":\"(drawing 4)\",\"drawType\":10}"), std::string::npos) << r.out;
+  EXPECT_EQ(Slurp(file), kSection);
+  std::remove(file.c_str());
+}
+
 }  // namespace
