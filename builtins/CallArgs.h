@@ -43,7 +43,6 @@ class CallArgs {
   int count_ = 0;
   int blockAt_ = -1;      // payload index of the drawing block, -1 without one
   bool typed_ = false;    // argValues describe the call
-  int defaultType_ = VALUE_NUMBER;
   FORMULA_FUNCTION_OUTPUT* block_ = nullptr;
   std::vector<int> payloadOf_;  // payload index of argument i (-1: none)
   std::vector<int> types_;
