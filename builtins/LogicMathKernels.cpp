@@ -223,8 +223,8 @@ double IntegerPart(double x) {
 
 double FractionalPart(double x) {
   if (InInt32Range(x)) return x - static_cast<double>(TruncToInt32(x));
-  // Beyond 2^31 every double but an infinity or NaN is a whole number: modf gives 0 (with
-  // the sign of x), for an infinity too, and NaN for NaN.
+  // modf keeps the fraction of large values, gives 0 (with the sign of x) for an infinity and
+  // NaN for NaN.
   double whole;
   return std::modf(x, &whole);
 }
