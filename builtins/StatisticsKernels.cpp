@@ -45,36 +45,62 @@ inline bool DeviationWindow(double ni, int64_t i, int64_t& k) {
   return k >= 1 && i + 1 >= k;
 }
 
-// The sums of |x[j] - M[i]| (absolute) or (x[j] - M[i])^2 over each window, M = MA(x, N),
-// added from bar i down; emit(i, k, sum) gets every bar whose window holds no null.
-template <class Emit>
-void DeviationWalk(const double* x, const double* n, int count, bool absolute, Buffer& meanBuf,
-                   Emit emit) {
+template <bool Absolute>
+inline double DeviationTerm(double d) {
+  if constexpr (Absolute) {
+    return std::fabs(d);
+  } else {
+    return d * d;
+  }
+}
+
+// The sums of |x[j] - M[i]| (Absolute) or (x[j] - M[i])^2 over each window, M = MA(x, N),
+// added from bar i down; emit(i, k, sum) gets every bar whose window holds no null. The
+// latest null bar is tracked, so a window is known to be free of nulls before it is summed.
+// Runs of bars with one window length are summed four at a time, side by side: each sum is
+// still its own chain of additions from its bar down, so the bits are those of one at a time.
+template <bool Absolute, class Emit>
+void DeviationWalk(const double* x, const double* n, int count, Buffer& meanBuf, Emit emit) {
   double* m = NullSeries(meanBuf, count);
   MovingAverage(x, n, count, m);
+  constexpr int64_t kSide = 4;
+  int64_t lastNull = -1;
   for (int64_t i = 0; i < count; ++i) {
+    if (IsNull(x[i])) lastNull = i;
     int64_t k;
     if (!DeviationWindow(n[i], i, k)) continue;
     const double mi = m[i];
-    if (IsNull(mi)) continue;
-    double sum = 0.0;
-    bool complete = true;
-    for (int64_t j = i; j > i - k; --j) {
-      const double xj = x[j];
-      if (IsNull(xj)) {
-        complete = false;
-        break;
-      }
-      const double d = xj - mi;
-      sum = sum + (absolute ? std::fabs(d) : d * d);
+    if (IsNull(mi) || lastNull > i - k) continue;
+    bool side = i + kSide <= count;
+    for (int64_t b = 1; side && b < kSide; ++b) {
+      side = n[i + b] == n[i] && !IsNull(x[i + b]) && !IsNull(m[i + b]);
     }
-    if (complete) emit(i, k, sum);
+    if (side) {
+      const double m0 = mi, m1 = m[i + 1], m2 = m[i + 2], m3 = m[i + 3];
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      for (int64_t t = 0; t < k; ++t) {
+        const double* w = x + i - t;
+        s0 = s0 + DeviationTerm<Absolute>(w[0] - m0);
+        s1 = s1 + DeviationTerm<Absolute>(w[1] - m1);
+        s2 = s2 + DeviationTerm<Absolute>(w[2] - m2);
+        s3 = s3 + DeviationTerm<Absolute>(w[3] - m3);
+      }
+      emit(i, k, s0);
+      emit(i + 1, k, s1);
+      emit(i + 2, k, s2);
+      emit(i + 3, k, s3);
+      i += kSide - 1;  // none of those bars is null
+      continue;
+    }
+    double sum = 0.0;
+    for (int64_t j = i; j > i - k; --j) sum = sum + DeviationTerm<Absolute>(x[j] - mi);
+    emit(i, k, sum);
   }
 }
 
 void PopulationVarianceWith(const double* x, const double* n, int count, double* out,
                             Buffer& meanBuf) {
-  DeviationWalk(x, n, count, false, meanBuf, [out, n](int64_t i, int64_t, double s) {
+  DeviationWalk<false>(x, n, count, meanBuf, [out, n](int64_t i, int64_t, double s) {
     out[i] = IsNull(s) ? s : s / n[i];  // trunc(N) >= 1 here
   });
 }
@@ -125,14 +151,14 @@ inline double Ratio(double a, double b) {
 
 void MeanAbsoluteDeviation(const double* x, const double* n, int count, double* out) {
   Buffer mean;
-  DeviationWalk(x, n, count, true, mean, [out](int64_t i, int64_t k, double s) {
+  DeviationWalk<true>(x, n, count, mean, [out](int64_t i, int64_t k, double s) {
     out[i] = s / static_cast<double>(k);
   });
 }
 
 void SquaredDeviations(const double* x, const double* n, int count, double* out) {
   Buffer mean;
-  DeviationWalk(x, n, count, false, mean, [out](int64_t i, int64_t, double s) { out[i] = s; });
+  DeviationWalk<false>(x, n, count, mean, [out](int64_t i, int64_t, double s) { out[i] = s; });
 }
 
 namespace {
@@ -146,7 +172,7 @@ inline double SampleVarianceOf(double s, int64_t k, double ni) {
 
 void SampleVariance(const double* x, const double* n, int count, double* out) {
   Buffer mean;
-  DeviationWalk(x, n, count, false, mean, [out, n](int64_t i, int64_t k, double s) {
+  DeviationWalk<false>(x, n, count, mean, [out, n](int64_t i, int64_t k, double s) {
     out[i] = SampleVarianceOf(s, k, n[i]);
   });
 }
@@ -158,7 +184,7 @@ void PopulationVariance(const double* x, const double* n, int count, double* out
 
 void SampleDeviation(const double* x, const double* n, int count, double* out) {
   Buffer mean;
-  DeviationWalk(x, n, count, false, mean, [out, n](int64_t i, int64_t k, double s) {
+  DeviationWalk<false>(x, n, count, mean, [out, n](int64_t i, int64_t k, double s) {
     const double v = SampleVarianceOf(s, k, n[i]);
     out[i] = IsNull(v) ? v : std::sqrt(v);
   });
@@ -166,7 +192,7 @@ void SampleDeviation(const double* x, const double* n, int count, double* out) {
 
 void PopulationDeviation(const double* x, const double* n, int count, double* out) {
   Buffer mean;
-  DeviationWalk(x, n, count, false, mean, [out, n](int64_t i, int64_t, double s) {
+  DeviationWalk<false>(x, n, count, mean, [out, n](int64_t i, int64_t, double s) {
     if (IsNull(s)) {
       out[i] = s;
       return;

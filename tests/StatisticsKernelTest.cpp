@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "builtins/MovingAverageKernels.h"
 #include "builtins/StatisticsKernels.h"
+#include "runtime/Numbers.h"
 
 namespace {
 
@@ -285,6 +288,62 @@ TEST(StatisticsKernel, BetaUpKeepsTheRoundedIndexForLaterBars) {
   const Series r3 = {11.0 / 12, 15.0 / 11}, q3 = {1.01, 103.0 / 101};
   ExpectNear(SplitBeta(close, index, n, true), {N0, N0, SlopeOf(r2, q2), SlopeOf(r3, q3)},
              "BETAUP");
+}
+
+// The deviation sums as the rule reads, one bar at a time: M = MA(X, N), then every window
+// rescanned from bar i down, a null value leaving the bar null.
+Series PlainDeviationSums(const Series& x, const Series& n, bool absolute) {
+  const int count = static_cast<int>(x.size());
+  Series m(x.size(), N0), out(x.size(), N0);
+  k::MovingAverage(x.data(), n.data(), count, m.data());
+  for (int64_t i = 0; i < count; ++i) {
+    if (n[i] == N0 || !(n[i] >= 1.0)) continue;
+    const int64_t w = TruncToInt32(n[i]);
+    if (w < 1 || i + 1 < w || m[i] == N0) continue;
+    double sum = 0.0;
+    bool ok = true;
+    for (int64_t j = i; j > i - w; --j) {
+      if (x[j] == N0) {
+        ok = false;
+        break;
+      }
+      const double d = x[j] - m[i];
+      sum = sum + (absolute ? std::fabs(d) : d * d);
+    }
+    if (ok) out[i] = sum;
+  }
+  return out;
+}
+
+TEST(StatisticsKernel, DeviationSumsMatchTheOneBarAtATimeRuleOnRandomSeries) {
+  std::mt19937 rng(4242);
+  std::normal_distribution<double> step(0.0, 0.02);
+  const double windows[] = {1, 2, 3, 5, 20, 0, -2, N0, NaN, 2.5, 1e10, 60};
+  for (int round = 0; round < 40; ++round) {
+    const size_t size = 1 + rng() % 900;
+    Series x(size), n(size);
+    double p = 10;
+    for (size_t i = 0; i < size; ++i) {
+      p *= std::exp(step(rng));
+      const unsigned r = rng() % 40;
+      x[i] = r == 0 ? N0 : (r == 1 ? NaN : (r == 2 ? 7.0 : static_cast<float>(p)));
+    }
+    if (round % 2 == 1) {
+      for (double& w : n) w = windows[rng() % 12];  // one window length per bar
+    } else {
+      n.assign(size, windows[rng() % 12]);
+    }
+    const Series devsq = PlainDeviationSums(x, n, false);
+    const Series absSum = PlainDeviationSums(x, n, true);
+    Series avedev(size, N0), varp(size, N0);
+    for (size_t i = 0; i < size; ++i) {
+      if (absSum[i] != N0) avedev[i] = absSum[i] / TruncToInt32(n[i]);
+      if (devsq[i] != N0) varp[i] = devsq[i] / n[i];
+    }
+    ASSERT_TRUE(SameBits(Apply(k::SquaredDeviations, x, n), devsq)) << round;
+    ASSERT_TRUE(SameBits(Apply(k::MeanAbsoluteDeviation, x, n), avedev)) << round;
+    ASSERT_TRUE(SameBits(Apply(k::PopulationVariance, x, n), varp)) << round;
+  }
 }
 
 }  // namespace
