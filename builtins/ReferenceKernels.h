@@ -27,9 +27,10 @@ void ReferenceForward(const double* x, const double* n, int count, double* out);
 // REFXV: x[i + N[i]] where that exists and is non-null, else the last value found (0 at first).
 void ReferenceForwardHold(const double* x, const double* n, int count, double* out);
 // REFDATE: every bar gets x of the last bar i whose date (yyyymmdd, full year) equals
-// trunc(d[i]); 0 when no bar matches. barDates holds one date per bar.
-void ReferenceByDate(const double* x, const double* d, const int32_t* barDates, int count,
-                     double* out);
+// trunc(d[i]); 0 when no bar matches. barDates holds the dates of the first datedBars bars
+// (at most count); bars without a date never match.
+void ReferenceByDate(const double* x, const double* d, const int32_t* barDates, int datedBars,
+                     int count, double* out);
 
 void LastValue(const double* x, int count, double* out);   // CONST
 void Negate(const double* x, int count, double* out);      // REVERSE

@@ -228,4 +228,252 @@ TEST(ReferenceKernel, RefByHand) {
   });
 }
 
+TEST(ReferenceKernel, RefvFillsBackAndReachesForward) {
+  CheckCases({
+      // The first value found is copied back over the bars before it.
+      {"REFV 3", k::ReferenceFillBack, {10, 11, 12, 13, 14, 15}, {3}, {10, 10, 10, 10, 11, 12}},
+      {"REFV 0", k::ReferenceFillBack, kFive, {0}, kFive},
+      {"REFV -1 reads the next bar", k::ReferenceFillBack, kFive, {-1}, {11, 12, 13, 14, N0}},
+      // Bar 2 reads the null of bar 1 and stays null until bar 3 fills it.
+      {"REFV over a null", k::ReferenceFillBack, {1, N0, 3, 4, 5}, {1}, {1, 1, 3, 3, 4}},
+      {"REFV per bar", k::ReferenceFillBack, {1, 2, 3, 4, 5}, {0, 5, 5, 2, N0}, {1, 2, 2, 2, N0}},
+      {"REFV null N", k::ReferenceFillBack, kFive, {N0}, Series(5, N0)},
+      {"REFV 3e9", k::ReferenceFillBack, kFive, {3e9}, Series(5, N0)},
+      {"REFV -3e9", k::ReferenceFillBack, kFive, {-3e9}, Series(5, N0)},
+      {"REFV -INT32_MAX", k::ReferenceFillBack, kFive, {-2147483647.0}, Series(5, N0)},
+  });
+}
+
+TEST(ReferenceKernel, RefxEndsAtTheFirstBarPastTheEnd) {
+  CheckCases({
+      {"REFX 2", k::ReferenceForward, kFive, {2}, {12, 13, 14, N0, N0}},
+      {"REFX 0", k::ReferenceForward, kFive, {0}, kFive},
+      // Bar 2 reaches past the last bar: bars 3 and 4 stay null though N = 0 there.
+      {"REFX stops", k::ReferenceForward, kFive, {0, 0, 9, 0, 0}, {10, 11, N0, N0, N0}},
+      {"REFX null N is skipped", k::ReferenceForward, kFive, {N0, 4, 0, 0, 0}, Series(5, N0)},
+      {"REFX -1", k::ReferenceForward, kFive, {-1}, {N0, 10, 11, 12, 13}},
+      // A count beyond 32 bits truncates to -2147483648: that bar reads before bar 0.
+      {"REFX 3e9", k::ReferenceForward, kFive, {3e9, 1, 0, 0, 0}, {N0, 12, 12, 13, 14}},
+      {"REFX INT32_MAX", k::ReferenceForward, kFive, {2147483647.0}, Series(5, N0)},
+  });
+}
+
+TEST(ReferenceKernel, RefxvHoldsTheLastValue) {
+  CheckCases({
+      {"REFXV 1", k::ReferenceForwardHold, kFive, {1}, {11, 12, 13, 14, 14}},
+      {"REFXV over a null", k::ReferenceForwardHold, {1, 2, 3, 4, 5, N0, 7}, {1},
+       {2, 3, 4, 5, 5, 7, 7}},
+      {"REFXV -1 starts from 0", k::ReferenceForwardHold, kFive, {-1}, {0, 10, 11, 12, 13}},
+      {"REFXV null N", k::ReferenceForwardHold, kFive, {N0}, Series(5, 0.0)},
+      {"REFXV 3e9", k::ReferenceForwardHold, kFive, {3e9}, Series(5, 0.0)},
+      {"REFXV INT32_MAX", k::ReferenceForwardHold, kFive, {2147483647.0}, Series(5, 0.0)},
+      {"REFXV per bar", k::ReferenceForwardHold, kFive, {2, N0, 9, -2, 0}, {12, 12, 12, 11, 14}},
+  });
+}
+
+TEST(ReferenceKernel, RefdateByHand) {
+  const std::vector<int32_t> dates = {20240304, 20240305, 20240306};
+  struct Case {
+    const char* what;
+    Series x, d;
+    int datedBars;
+    Series want;
+  };
+  const Case cases[] = {
+      {"the dated bar on every bar", {1, 2, 3}, {20240305, 20240305, 20240305}, 3, {2, 2, 2}},
+      {"truncated date", {1, 2, 3}, {20240305.7, 20240305.7, 20240305.7}, 3, {2, 2, 2}},
+      {"no such date", {1, 2, 3}, {20240307, 20240307, 20240307}, 3, {0, 0, 0}},
+      {"a matching null", {1, N0, 3}, {20240305, 20240305, 20240305}, 3, {N0, N0, N0}},
+      // D is read on its own bar and compared with that bar's date; the last match wins.
+      {"own bar's date", {1, 2, 3}, {20240306, 20240304, N0}, 3, {0, 0, 0}},
+      {"last match wins", {1, 2, 3}, {20240304, 0, 20240306}, 3, {3, 3, 3}},
+      {"undated bar", {1, 2, 3}, {20240306, 20240306, 20240306}, 2, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Series out(3, N0);
+    k::ReferenceByDate(c.x.data(), c.d.data(), dates.data(), c.datedBars, 3, out.data());
+    EXPECT_TRUE(SameBits(out, c.want)) << c.what;
+  }
+  // Two bars of one day (minute bars): the later one.
+  const std::vector<int32_t> sameDay = {20240305, 20240305};
+  Series out(2, N0);
+  const Series x = {5, 6}, d = {20240305, 20240305};
+  k::ReferenceByDate(x.data(), d.data(), sameDay.data(), 2, 2, out.data());
+  EXPECT_TRUE(SameBits(out, {6, 6}));
+}
+
+TEST(ReferenceKernel, WholeSeriesValues) {
+  EXPECT_TRUE(SameBits(Apply(k::LastValue, {1, 2, 3}), {3, 3, 3}));
+  EXPECT_TRUE(SameBits(Apply(k::LastValue, {1, 2, N0}), {N0, N0, N0}));
+  EXPECT_TRUE(SameBits(Apply(k::Negate, {1, -2, N0, 0.0}), {-1, 2, N0, -0.0}));
+  struct Case {
+    const char* what;
+    void (*kernel)(int, double*);
+    Series want;
+    double oneBar;  // the value when the series has a single bar
+  };
+  const Case cases[] = {
+      {"BARPOS", k::BarPosition, {1, 2, 3, 4}, 1},
+      {"CURRBARSCOUNT", k::BarsToEnd, {3, 2, 1, 0}, 0},
+      {"TOTALBARSCOUNT", k::BarTotal, {4, 4, 4, 4}, 1},
+      {"ISLASTBAR", k::LastBarFlag, {0, 0, 0, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    Series out(4, N0);
+    c.kernel(4, out.data());
+    EXPECT_TRUE(SameBits(out, c.want)) << c.what;
+    Series one(1, N0);
+    c.kernel(1, one.data());
+    EXPECT_EQ(one[0], c.oneBar) << c.what;
+  }
+}
+
+// With no bars nothing is read or written: no bar -1.
+TEST(ReferenceKernel, ZeroBarsReadNothing) {
+  k::LastValue(nullptr, 0, nullptr);
+  k::ValueWhen(nullptr, nullptr, 0, nullptr);
+  k::ReferenceByDate(nullptr, nullptr, nullptr, 0, 0, nullptr);
+  k::ReferenceByDate(nullptr, nullptr, nullptr, 5, 0, nullptr);
+  for (Kernel2 f : {k::Reference, k::ReferenceFillBack, k::ReferenceForward,
+                    k::ReferenceForwardHold, k::Highest, k::LowestBars, k::CountTrue,
+                    k::BarsSinceWithin, k::SumBars}) {
+    f(nullptr, nullptr, 0, nullptr);
+  }
+  for (Kernel1 f : {k::Negate, k::BarsCount, k::BarsLast, k::BarsSince, k::BarsNext,
+                    k::BarsLastCount, k::TopRange, k::LowRange}) {
+    f(nullptr, 0, nullptr);
+  }
+  SUCCEED();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar counting
+
+struct Case1 {
+  const char* what;
+  Kernel1 kernel;
+  Series x, want;
+};
+
+TEST(ReferenceKernel, BarCountersByHand) {
+  const Case1 cases[] = {
+      {"BARSCOUNT", k::BarsCount, {N0, N0, 5, N0, 0}, {0, 0, 1, 2, 3}},
+      {"BARSLAST", k::BarsLast, {0, 1, 0, 0, 1, N0}, {N0, 0, 1, 2, 0, 1}},
+      // 1e-17 is zero under the zero test and NaN is not true.
+      {"BARSLAST tiny and NaN", k::BarsLast, {1e-17, kNaN, -2}, {N0, N0, 0}},
+      {"BARSSINCE", k::BarsSince, {0, 1, 0, 1, 0}, {N0, 0, 1, 2, 3}},
+      {"BARSSINCE never", k::BarsSince, {0, 0, N0, 1e-17}, {N0, N0, N0, N0}},
+      {"BARSNEXT", k::BarsNext, {1, 0, 0, 1}, {0, 2, 1, 0}},
+      {"BARSNEXT last bar 0", k::BarsNext, {1, 0}, {0, 1}},
+      {"BARSNEXT null and none", k::BarsNext, {0, N0, 0, 1, 0}, {3, N0, 1, 0, 1}},
+      {"BARSLASTCOUNT", k::BarsLastCount, {1, 1, 0, 1, 1, 1, N0, 1}, {1, 2, 0, 1, 2, 3, 0, 1}},
+      {"BARSLASTCOUNT NaN", k::BarsLastCount, {1, kNaN, 2}, {1, 0, 1}},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(SameBits(Apply(c.kernel, c.x), c.want)) << c.what;
+}
+
+TEST(ReferenceKernel, BarsSinceWithinByHand) {
+  const Series x = {0, 1, 0, 1, 0, 0};
+  CheckCases({
+      // The oldest true bar of the window, not the latest.
+      {"N 3", k::BarsSinceWithin, x, {3}, {N0, 0, 1, 2, 1, 2}},
+      {"N 1", k::BarsSinceWithin, x, {1}, {N0, 0, N0, 0, N0, N0}},
+      {"N 0", k::BarsSinceWithin, x, {0}, Series(6, N0)},
+      {"N null", k::BarsSinceWithin, x, {N0}, Series(6, N0)},
+      {"N 3e9", k::BarsSinceWithin, x, {3e9}, Series(6, N0)},
+      {"N huge window", k::BarsSinceWithin, x, {2147483647.0}, {N0, 0, 1, 2, 3, 4}},
+      {"null bar", k::BarsSinceWithin, {1, N0, 0}, {5}, {0, N0, 2}},
+      {"per bar", k::BarsSinceWithin, x, {1, 1, 1, 3, 2, 6}, {N0, 0, N0, 2, 1, 4}},
+  });
+}
+
+TEST(ReferenceKernel, CountByHand) {
+  const Series x = {1, 0, 1, 1, N0, 1};
+  CheckCases({
+      {"COUNT 3", k::CountTrue, x, {3}, {1, 1, 2, 2, 2, 2}},
+      {"COUNT 0 from bar 0", k::CountTrue, x, {0}, {1, 1, 2, 3, 3, 4}},
+      {"COUNT -1", k::CountTrue, x, {-1}, Series(6, 0.0)},
+      {"COUNT null N", k::CountTrue, x, {N0}, Series(6, N0)},
+      {"COUNT 3e9", k::CountTrue, x, {3e9}, Series(6, 0.0)},
+      {"COUNT INT32_MAX", k::CountTrue, x, {2147483647.0}, {1, 1, 2, 3, 3, 4}},
+      {"COUNT per bar", k::CountTrue, x, {1, 0, 2, 10, N0, 1}, {1, 1, 1, 3, N0, 1}},
+      {"COUNT NaN and tiny", k::CountTrue, {kNaN, 1e-17, -1}, {0}, {0, 0, 1}},
+  });
+}
+
+TEST(ReferenceKernel, SumbarByHand) {
+  CheckCases({
+      {"A 5", k::SumBars, {1, 2, 3, 4}, {5}, {N0, N0, 2, 2}},
+      {"X at least A gives 1", k::SumBars, {1, 2, 3, 4}, {3}, {N0, 2, 1, 1}},
+      {"nulls skipped", k::SumBars, {2, N0, 2}, {4}, {N0, N0, 3}},
+      {"A 0", k::SumBars, {2, N0, 2}, {0}, {1, 2, 1}},
+      {"A null", k::SumBars, {2, 3}, {N0}, {N0, N0}},
+      // Added from the current bar back: 0.3 + 0.2 + 0.1 is 0.6, just short of the target;
+      // from the oldest bar forwards it would be 0.6000000000000001 and reach it.
+      {"order", k::SumBars, {0.1, 0.1, 0.2, 0.3}, {0.6000000000000001}, {N0, N0, N0, 4}},
+  });
+}
+
+TEST(ReferenceKernel, TopAndLowRangeByHand) {
+  const Series x = {5, 3, 4, 6, 6, 2, N0, 7};
+  const Case1 cases[] = {
+      // Bar 3 is a new high: the three non-null bars before it; bar 7 skips the null bar.
+      {"TOPRANGE", k::TopRange, x, {0, 0, 1, 3, 0, 0, N0, 6}},
+      {"LOWRANGE", k::LowRange, x, {0, 1, 0, 0, 0, 5, N0, 0}},
+      {"TOPRANGE NaN", k::TopRange, {5, kNaN, 3, kNaN}, {0, 1, 1, 3}},
+      {"TOPRANGE leading null", k::TopRange, {N0, 4, 2}, {N0, 0, 0}},
+      {"LOWRANGE falling", k::LowRange, {4, 3, 2, 1}, {0, 1, 2, 3}},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(SameBits(Apply(c.kernel, c.x), c.want)) << c.what;
+}
+
+TEST(ReferenceKernel, ValueWhenByHand) {
+  struct Case {
+    const char* what;
+    Series cond, x, want;
+  };
+  const Case cases[] = {
+      {"held", {0, 1, 0, 0, 1}, kFive, {10, 11, 11, 11, 14}},
+      {"never true", {0, 0, N0, 0, 0}, kFive, Series(5, 10.0)},
+      {"null copied", {0, 0, 1}, {N0, 5, 6}, {N0, N0, 6}},
+      {"null held", {0, 1, 0}, {7, N0, 9}, {7, N0, N0}},
+  };
+  for (const Case& c : cases) {
+    Series out(c.x.size(), N0);
+    k::ValueWhen(c.cond.data(), c.x.data(), static_cast<int>(c.x.size()), out.data());
+    EXPECT_TRUE(SameBits(out, c.want)) << c.what;
+  }
+}
+
+Series RandomConditions(std::mt19937& rng, size_t size) {
+  const double levels[] = {0, 0, 0, 1, 1, -1, 1e-17, kNaN, N0, 0.5};
+  std::uniform_int_distribution<size_t> pick(0, std::size(levels) - 1);
+  Series x(size);
+  for (double& v : x) v = levels[pick(rng)];
+  return x;
+}
+
+TEST(ReferenceKernel, CountersMatchTheOracle) {
+  std::mt19937 rng(2111);
+  for (int round = 0; round < 60; ++round) {
+    const size_t size = 1 + round * 5;
+    const Series c = RandomConditions(rng, size);
+    const Series v = RandomValues(rng, size);
+    const Series ns[] = {RandomCounts(rng, size), Series(size, 1.0 + round % 9),
+                         Series(size, 0.0)};
+    ASSERT_TRUE(SameBits(Apply(k::BarsCount, c), reforacle::BarsCount(c))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::BarsLast, c), reforacle::BarsLast(c))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::BarsSince, c), reforacle::BarsSince(c))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::BarsNext, c), reforacle::BarsNext(c))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::BarsLastCount, c), reforacle::BarsLastCount(c))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::TopRange, v), reforacle::TopRange(v))) << round;
+    ASSERT_TRUE(SameBits(Apply(k::LowRange, v), reforacle::LowRange(v))) << round;
+    for (const Series& n : ns) {
+      ASSERT_TRUE(SameBits(Apply(k::CountTrue, c, n), reforacle::Count(c, n))) << round;
+      ASSERT_TRUE(SameBits(Apply(k::BarsSinceWithin, c, n), reforacle::BarsSinceWithin(c, n)))
+          << round;
+    }
+  }
+}
+
 }  // namespace

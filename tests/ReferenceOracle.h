@@ -70,4 +70,141 @@ inline Series LowestBars(const Series& x, const Series& n) {
   return out;
 }
 
+// BARSCOUNT: 0, then the first non-null bar of 0 .. i gives i - j + 1.
+inline Series BarsCount(const Series& x) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    out[i] = 0;
+    for (int64_t j = 0; j <= i; ++j) {
+      if (x[j] != kNull) {
+        out[i] = static_cast<double>(i - j + 1);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// BARSLAST: from bar i down to bar 0, the first true bar.
+inline Series BarsLast(const Series& x) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    for (int64_t j = i; j >= 0; --j) {
+      if (True(x[j])) {
+        out[i] = static_cast<double>(i - j);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// BARSSINCE: from bar 0 up to bar i, the first true bar.
+inline Series BarsSince(const Series& x) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    for (int64_t j = 0; j <= i; ++j) {
+      if (True(x[j])) {
+        out[i] = static_cast<double>(i - j);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// BARSSINCEN: 0 when x[i] is true, then the oldest true bar among i - 1 down to the window's
+// start overrides it.
+inline Series BarsSinceWithin(const Series& x, const Series& n) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    if (x[i] == kNull || n[i] == kNull) continue;
+    const int64_t k = TruncToInt32(n[i]);
+    if (k < 1) continue;
+    if (True(x[i])) out[i] = 0;
+    const int64_t stop = i - k + 1 > 0 ? i - k + 1 : 0;
+    for (int64_t j = i - 1; j >= stop; --j) {
+      if (True(x[j])) out[i] = static_cast<double>(i - j);
+    }
+  }
+  return out;
+}
+
+// BARSNEXT: null for a null bar, 0 for a true one, else the distance to the next true bar
+// (count - i when none follows).
+inline Series BarsNext(const Series& x) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    if (x[i] == kNull) continue;
+    if (True(x[i])) {
+      out[i] = 0;
+      continue;
+    }
+    out[i] = static_cast<double>(count - i);
+    for (int64_t j = i + 1; j < count; ++j) {
+      if (True(x[j])) {
+        out[i] = static_cast<double>(j - i);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// BARSLASTCOUNT: true bars counted back from bar i until one is not true.
+inline Series BarsLastCount(const Series& x) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    int64_t run = 0;
+    for (int64_t j = i; j >= 0 && True(x[j]); --j) ++run;
+    out[i] = static_cast<double>(run);
+  }
+  return out;
+}
+
+// COUNT: true bars of the window rescanned on every bar.
+inline Series Count(const Series& x, const Series& n) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    if (n[i] == kNull) continue;
+    const int64_t k = TruncToInt32(n[i]);
+    int64_t c = 0;
+    if (k > 0) {
+      const int64_t stop = i - k + 1 > 0 ? i - k + 1 : 0;
+      for (int64_t j = i; j >= stop; --j) c += True(x[j]) ? 1 : 0;
+    } else if (k == 0) {
+      for (int64_t j = 0; j <= i; ++j) c += True(x[j]) ? 1 : 0;
+    }
+    out[i] = static_cast<double>(c);
+  }
+  return out;
+}
+
+// TOPRANGE / LOWRANGE: walk back over the non-null bars, counting them, until one at least as
+// high (as low) as x[i].
+inline Series Range(const Series& x, bool top) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    if (x[i] == kNull) continue;
+    int64_t passed = 0;
+    for (int64_t j = i - 1; j >= 0; --j) {
+      if (x[j] == kNull) continue;
+      if (top ? x[j] >= x[i] : x[j] <= x[i]) break;
+      ++passed;
+    }
+    out[i] = static_cast<double>(passed);
+  }
+  return out;
+}
+inline Series TopRange(const Series& x) { return Range(x, true); }
+inline Series LowRange(const Series& x) { return Range(x, false); }
+
 }  // namespace reforacle
