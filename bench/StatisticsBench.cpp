@@ -1,5 +1,6 @@
 // STD and the window conditions over 1,000,000 bars, each beside a plain baseline in the same
-// binary: a memcpy of the series and a bare two-pass standard deviation loop (no null checks).
+// binary: a memcpy of the series and a bare two-pass standard deviation loop (no null checks);
+// and "X:STD(C,20);" compiled and run through the engine interface.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "builtins/LogicMathKernels.h"
+#include "LumoCore.h"
 #include "builtins/StatisticsKernels.h"
 
 namespace {
@@ -111,8 +113,48 @@ void BM_LAST_kernel(benchmark::State& state) {
   PerBar(state);
 }
 
+void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
+  if (count != nullptr) *count = 0;
+  return nullptr;
+}
+void NoFree(void*, int) {}
+
+// Compile and run of one formula on an engine over the prices (engine creation not timed).
+void BM_EngineRun(benchmark::State& state, const char* source) {
+  const std::vector<double> x = Prices(kBars);
+  std::vector<KLINE_ITEM> bars(kBars);
+  for (int i = 0; i < kBars; ++i) {
+    KLINE_ITEM b;
+    std::memset(&b, 0, sizeof b);
+    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28 * 24 * 60));
+    b.time.month = static_cast<uint8_t>(1 + i / (28 * 24 * 60) % 12);
+    b.time.day = static_cast<uint8_t>(1 + i / (24 * 60) % 28);
+    b.time.hour = static_cast<uint8_t>(i / 60 % 24);
+    b.time.minute = static_cast<uint8_t>(i % 60);
+    b.open = b.high = b.low = b.close = static_cast<float>(x[i]);
+    bars[i] = b;
+  }
+  char err[1024];
+  for (auto _ : state) {
+    state.PauseTiming();
+    CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(
+        NoData, NoFree, "bench", 0, 9, 1, "600000", bars.front().time, bars.back().time,
+        bars.data(), kBars);
+    state.ResumeTiming();
+    int barCount = 0;
+    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
+    if (cursor == nullptr) state.SkipWithError(err);
+    benchmark::DoNotOptimize(cursor);
+    state.PauseTiming();
+    FORMULA_CORE_Destroy(core);
+    state.ResumeTiming();
+  }
+  PerBar(state);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_EngineRun, STD_formula, "X:STD(C,20);")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_memcpy)->Name("baseline_memcpy")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_STD_plain_loop)->Name("baseline_STD_plain_loop")->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_STD_kernel)->Name("STD_kernel")->Arg(20)->Unit(benchmark::kMillisecond);

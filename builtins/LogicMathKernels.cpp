@@ -38,8 +38,8 @@ void RunWalk(int count, Good good, Emit emit) {
   }
 }
 
-// The window conditions: for every bar with a valid window length k >= 1 that fits
-// (i + 1 >= k), decide(i, k, lastTrue, lastNotTrue) gives the value.
+// The window conditions: for every bar with a non-null N, decide(i, k, lastTrue, lastNotTrue)
+// gets k = trunc(N[i]) and the latest bars up to i where x is true and where it is not.
 template <class Decide>
 void ConditionWindows(const double* x, const double* n, int count, Decide decide) {
   int64_t lastTrue = -1;
