@@ -21,6 +21,7 @@
 #include "builtins/Handlers.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/FormulaReferenceRun.h"
+#include "store/StoredFormulaFinder.h"
 
 namespace {
 
@@ -157,6 +158,9 @@ class FormulaReferenceRun : public storetest::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // Quoted references find stored formulas through the store's finder; other suites of this
+    // binary install their own and remove it again.
+    InstallStoredFormulaFinder();
     UseNewStore(13);
     const std::string three = Para("N1", 10) + ";" + Para("N2", 100) + ";" + Para("N3", 1000);
     std::string sql = Row(0, "TWO", three, "A:C+N1;B:C+N2+N3;");
