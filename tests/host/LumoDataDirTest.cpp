@@ -314,9 +314,12 @@ TEST(LumoDataDir, LongerPeriodsAreBuiltThroughDaysFromMinuteBarsAlone) {
   // 2024-03-04 and 2024-03-05 lie in one Sunday-to-Saturday week and one month: one bar each,
   // opening at the first minute's 100 and closing at the last minute's 339; the volume is
   // 10 + k summed over k = 0..239 on each of the two days: 2 * (2400 + 28680).
+  // Through the folder, and through --period on the given file.
+  for (const std::string& source : {"--data-dir '" + dir.path() + "' --code 600001",
+                                    "--bars '" + (dir / "sh600001.min1.csv") + "'"})
   for (const char* period : {"day", "week", "month", "season", "halfyear", "year"}) {
-    SCOPED_TRACE(period);
-    const auto r = RunLumo("run --data-dir '" + dir.path() + "' --code 600001 --period " + period +
+    SCOPED_TRACE(source + " " + period);
+    const auto r = RunLumo("run " + source + " --period " + period +
                            " --decimals 1 --formula 'XO:OPEN;XH:HIGH;XL:LOW;XC:CLOSE;XV:VOL;'");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = Rows(r.out);
