@@ -68,10 +68,14 @@ class StoreHostileFile : public StoreTest {
 TEST_F(StoreHostileFile, EachIsRefusedQuicklyAndLeavesStoreAndListAlone) {
   const std::string sqlCases[][3] = {
       // Generated columns: a virtual one that would build a 2 GiB text on every read, a stored one.
+      // (Made with a cheap expression that is then replaced in the schema: SQLite would
+      // compute the costly one for the insert as well.)
       {"generated-virtual.fml",
-       "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type INTEGER, name TEXT, "
-       "src TEXT AS (printf('%.*c',2147483647,'x')));"
-       "INSERT INTO formula(fid,type,name) VALUES(1,0,'G');",
+       "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type INTEGER, name TEXT, src TEXT AS ('x'));"
+       "INSERT INTO formula(fid,type,name) VALUES(1,0,'G');"
+       "PRAGMA writable_schema=ON;"
+       "UPDATE sqlite_master SET sql=replace(sql, '''x''', 'printf(''%.*c'',2147483647,''x'')') "
+       "WHERE name='formula';",
        kBadFormat},
       {"generated-stored.fml",
        "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type INTEGER, name TEXT, src TEXT, "
