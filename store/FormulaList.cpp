@@ -56,6 +56,9 @@ int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
     WriteDbError(err, errSize, db);
     return rc;
   }
+  // The line properties of every formula in one pass of table dec, joined below.
+  ExtraPropIndex props;
+  props.Load(db);
   auto next = std::make_unique<CFormulaList::Entries>(list->View());
   const size_t edits = next->size();
   next->reserve(edits + static_cast<size_t>(table.nRow));
@@ -70,7 +73,7 @@ int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
       });
       if (listed) continue;  // the record stays registered and is freed with the list
     }
-    f->extraprops = ReadExtraProps(db, f->fid, &list->registry);
+    f->extraprops = props.MapFor(db, f->fid, &list->registry);
     if (version >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
     next->push_back(f);
   }
