@@ -23,6 +23,8 @@ struct MarketData {
   bool hasCapital = false;
   FINANCE_DATA finance{};
   bool hasFinance = false;
+  QUOTE_SNAPSHOT quote{};
+  bool hasQuote = false;
 };
 
 // The one data source of this process (the callbacks carry no context of their own).

@@ -14,6 +14,7 @@
 #include "CsvData.h"
 #include "HostData.h"
 #include "LumoCore.h"
+#include "SnapshotFile.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -43,6 +44,10 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
   if (!o.financeFile.empty()) {
     if (!ReadFinanceCsv(o.financeFile, d.finance, error)) return false;
     d.hasFinance = true;
+  }
+  if (!o.snapshotFile.empty()) {
+    if (!ReadSnapshotFile(o.snapshotFile, d.quote, error)) return false;
+    d.hasQuote = true;
   }
   return true;
 }

@@ -14,6 +14,7 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  lumo run --bars FILE.csv [--index FILE.csv] [--capital FILE.csv] [--finance FILE.csv]\n"
+    "           [--snapshot FILE.txt]\n"
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
