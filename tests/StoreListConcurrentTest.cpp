@@ -85,7 +85,7 @@ TEST_F(StoreListConcurrent, EnginesRunStoredFormulasWhileTheListIsReadAfterALock
   EXPECT_EQ(FORMULA_DB_GetCount(first), 0);
 
   std::atomic<bool> unlocked{false};
-  std::atomic<int> ready{0};
+  std::atomic<int> ranLocked{0};  // threads that have run at least once while the store was locked
   std::vector<ThreadReport> reports(kThreads);
   auto work = [&](int slot) {
     ThreadReport& r = reports[static_cast<size_t>(slot)];
@@ -97,7 +97,6 @@ TEST_F(StoreListConcurrent, EnginesRunStoredFormulasWhileTheListIsReadAfterALock
       ++r.unexpectedErrors;
       return;
     }
-    ready.fetch_add(1);
     bool found = false;
     // Bounded: a list that never stands ends the loop with too few good runs.
     for (int attempt = 0; attempt < 200000 && r.runsAfterFound < kRunsAfterUnlock; ++attempt) {
@@ -112,7 +111,7 @@ TEST_F(StoreListConcurrent, EnginesRunStoredFormulasWhileTheListIsReadAfterALock
           if (r.unexpectedErrors == 1) ADD_FAILURE() << s.name << ": " << msg;
         }
         if (found) ++r.lostAfterFound;
-        if (!wasUnlocked) ++r.runsBeforeUnlock;
+        if (!wasUnlocked && r.runsBeforeUnlock++ == 0) ranLocked.fetch_add(1);
       } else {
         found = true;
         const double* values = FORMULA_CORE_GetResult(core, cursor, s.line);
@@ -139,8 +138,10 @@ TEST_F(StoreListConcurrent, EnginesRunStoredFormulasWhileTheListIsReadAfterALock
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
-  while (ready.load() < kThreads) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The lock goes once every thread has run against the locked store (bounded wait).
+  for (int wait = 0; wait < 20000 && ranLocked.load() < kThreads; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   unlocked.store(true);
   EXPECT_EQ(sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   for (std::thread& t : threads) t.join();
