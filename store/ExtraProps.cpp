@@ -159,8 +159,10 @@ void ExtraPropIndex::Load(sqlite3* db) {
   // Every row in one pass, in the order the query of one fid gives its rows.
   SqlStatement query(db, "SELECT * FROM dec ORDER BY rowid;");
   if (query.Status() != SQLITE_OK) {
-    // No table dec reads as no properties; a table without rowid is read formula by formula.
-    fallback_ = HasTable(db, "dec");
+    // No table dec reads as no properties; a dec without rowid (a WITHOUT ROWID table, a
+    // view) is read formula by formula.
+    SqlStatement exists(db, "select count(*) from sqlite_master where name = 'dec' collate nocase");
+    fallback_ = exists.Step() == SQLITE_ROW && sqlite3_column_int(exists.Handle(), 0) > 0;
     return;
   }
   sqlite3_stmt* stmt = query.Handle();

@@ -109,7 +109,8 @@ const char* const kDecColumns =
 
 struct DecDefinition {
   const char* label;
-  std::string create;  // table dec (empty: none)
+  std::string create;         // table dec (empty: none)
+  const char* rows = "dec";    // where the rows are inserted
 };
 
 class StoreListLoad : public StoreTest, public ::testing::WithParamInterface<DecDefinition> {};
@@ -121,7 +122,13 @@ TEST_P(StoreListLoad, EachFormulaGetsWhatItsOwnQueryFinds) {
   MakeStore(12, false);
   UseStore(12);
   Exec(store_, std::string(kFormulas) + def.create);
-  if (!def.create.empty()) Exec(store_, kRows);
+  if (!def.create.empty()) {
+    std::string rows = kRows;
+    const std::string from = "INSERT INTO dec ", to = std::string("INSERT INTO ") + def.rows + " ";
+    for (size_t at = rows.find(from); at != std::string::npos; at = rows.find(from, at + to.size()))
+      rows.replace(at, from.size(), to);
+    Exec(store_, rows);
+  }
   char err[1024] = "";
   CFormulaList* list = FORMULA_DB_GetFormulaList(err, sizeof err);
   ASSERT_NE(list, nullptr) << err;
@@ -180,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecDefinition{"upper-case names", std::string("CREATE TABLE dec (FID INTEGER, ") + kDecColumns + ");"},
         DecDefinition{"without rowid", std::string("CREATE TABLE dec (fid INTEGER, ") + kDecColumns +
                                            ", PRIMARY KEY(line_name, line_width)) WITHOUT ROWID;"},
+        DecDefinition{"view", std::string("CREATE TABLE dec_rows (fid INTEGER, ") + kDecColumns +
+                                  "); CREATE VIEW dec AS SELECT * FROM dec_rows;",
+                      "dec_rows"},
         DecDefinition{"none", ""}),
     [](const ::testing::TestParamInfo<DecDefinition>& info) {
       std::string name;
