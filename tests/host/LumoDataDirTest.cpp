@@ -315,21 +315,25 @@ TEST(LumoDataDir, LongerPeriodsAreBuiltThroughDaysFromMinuteBarsAlone) {
   // opening at the first minute's 100 and closing at the last minute's 339; the volume is
   // 10 + k summed over k = 0..239 on each of the two days: 2 * (2400 + 28680).
   // Through the folder, and through --period on the given file.
+  const std::vector<std::string> oneDay = {"100.0", "339.5", "99.5", "339.0", "31080.0"};
+  const std::vector<std::string> bothDays = {"100.0", "339.5", "99.5", "339.0", "62160.0"};
   for (const std::string& source : {"--data-dir '" + dir.path() + "' --code 600001",
-                                    "--bars '" + (dir / "sh600001.min1.csv") + "'"})
-  for (const char* period : {"day", "week", "month", "season", "halfyear", "year"}) {
-    SCOPED_TRACE(source + " " + period);
-    const auto r = RunLumo("run " + source + " --period " + period +
-                           " --decimals 1 --formula 'XO:OPEN;XH:HIGH;XL:LOW;XC:CLOSE;XV:VOL;'");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto rows = Rows(r.out);
-    if (std::string(period) == "day") {
-      ASSERT_EQ(rows.size(), 2u);
-      EXPECT_EQ(rows.at(20240304), (std::vector<std::string>{"100.0", "339.5", "99.5", "339.0", "31080.0"}));
-      continue;
+                                    "--bars '" + (dir / "sh600001.min1.csv") + "'"}) {
+    for (const char* period : {"day", "week", "month", "season", "halfyear", "year"}) {
+      SCOPED_TRACE(source + " " + period);
+      const auto r = RunLumo("run " + source + " --period " + period +
+                             " --decimals 1 --formula 'XO:OPEN;XH:HIGH;XL:LOW;XC:CLOSE;XV:VOL;'");
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto rows = Rows(r.out);
+      if (std::string(period) == "day") {
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.at(20240304), oneDay);
+        EXPECT_EQ(rows.at(20240305), oneDay);
+      } else {
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.at(20240305), bothDays);  // stamped with the last minute's date
+      }
     }
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.at(20240305), (std::vector<std::string>{"100.0", "339.5", "99.5", "339.0", "62160.0"}));
   }
   // A weekly reference from a 5-minute engine of the same security.
   const auto ref = RunLumo("run --data-dir '" + dir.path() + "' --code 600001 --period min5 --formula "
