@@ -471,6 +471,40 @@ TEST(ReferenceKernel, ValueWhenByHand) {
   }
 }
 
+// SUMBAR against its scan with targets at, just above and just below the totals the scan forms,
+// over values of both signs, tiny and huge magnitudes, nulls, NaN and infinities.
+TEST(ReferenceKernel, SumbarMatchesTheScan) {
+  std::mt19937 rng(5150);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> kind(0, 39);
+  for (int round = 0; round < 150; ++round) {
+    const size_t size = 1 + round * 3;
+    const bool mixedSigns = round % 2 == 1;
+    Series x(size);
+    for (double& v : x) {
+      const int c = kind(rng);
+      v = c == 0 ? N0 : c == 1 && round % 5 == 0 ? kNaN : c == 2 && round % 7 == 0 ? INFINITY
+        : c == 3 && round % 11 == 0 ? -INFINITY : c == 4 ? 1e-300 : c == 5 ? 1e300
+        : (mixedSigns ? unit(rng) - 0.4 : unit(rng)) * 0.1;
+    }
+    // Every total the scan forms from some bar, nudged by one step either way, as targets.
+    Series a(size);
+    for (size_t i = 0; i < size; ++i) {
+      std::uniform_int_distribution<size_t> back(0, i);
+      double total = 0.0;
+      const size_t stop = i - back(rng);
+      for (size_t j = i + 1; j-- > stop;) {
+        if (x[j] != N0) total += x[j];
+      }
+      const int c = kind(rng) % 6;
+      a[i] = c == 0 ? total : c == 1 ? std::nextafter(total, INFINITY)
+           : c == 2 ? std::nextafter(total, -INFINITY) : c == 3 ? 1e308 : c == 4 ? N0
+           : total * (1 + 1e-12);
+    }
+    ASSERT_TRUE(SameBits(Apply(k::SumBars, x, a), reforacle::SumBars(x, a))) << round;
+  }
+}
+
 Series RandomConditions(std::mt19937& rng, size_t size) {
   const double levels[] = {0, 0, 0, 1, 1, -1, 1e-17, kNaN, N0, 0.5};
   std::uniform_int_distribution<size_t> pick(0, std::size(levels) - 1);
