@@ -237,10 +237,11 @@ void RangeWalk(const double* x, int count, double* out) {
 // g * (sum of magnitudes) of its exact value, g = m * u / (1 - m * u), u = 2^-53; the exact
 // sums are within the same factor of the computed ones; g is taken four times larger than
 // needed, and the bound rounded up by another factor, to cover the evaluation of the bound
-// itself. An overflow gives infinity, which bounds nothing away.
+// itself; DBL_MIN covers the products that underflow. An overflow gives infinity, which bounds
+// nothing away.
 double ReachableTotal(double positive, double magnitude, int64_t terms) {
   const double g = 4.0 * static_cast<double>(terms + 1) * 0x1p-53;
-  return (positive + g * magnitude) * (1.0 + g) / (1.0 - g) * (1.0 + g);
+  return (positive + g * magnitude + DBL_MIN) * (1.0 + g) / (1.0 - g) * (1.0 + g);
 }
 
 }  // namespace
