@@ -281,6 +281,9 @@ TEST(ReferenceKernel, RefxEndsAtTheFirstBarPastTheEnd) {
       // A count beyond 32 bits truncates to -2147483648: that bar reads before bar 0.
       {"REFX 3e9", k::ReferenceForward, kFive, {3e9, 1, 0, 0, 0}, {N0, 12, 12, 13, 14}},
       {"REFX INT32_MAX", k::ReferenceForward, kFive, {2147483647.0}, Series(5, N0)},
+      // Bar 1 + 2147483647 is past the end (in 32 bits it would wrap to a negative index).
+      {"REFX INT32_MAX ends", k::ReferenceForward, kFive, {0, 2147483647.0, 0, 0, 0},
+       {10, N0, N0, N0, N0}},
   });
 }
 
