@@ -399,6 +399,16 @@ void BarsLastCount(const double* x, int count, double* out) {
 
 void CountTrue(const double* x, const double* n, int count, double* out) {
   if (count <= 0) return;
+  double same;
+  if (SameOnEveryBar(n, count, same) && !IsNull(same) && TruncToInt32(same) == 0) {
+    // COUNT(X, 0), the usual form: a running count.
+    int32_t total = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      total += static_cast<int32_t>(IsTrue(x[i]));
+      out[i] = static_cast<double>(total);
+    }
+    return;
+  }
   // prefix(i): true bars among 0 .. i - 1. Windows of N > 0 read it back at most `longest`
   // bars, so a ring of that size holds all a later bar reads; N = 0 needs only the total.
   const int64_t longest = LongestWindow(n, count);
