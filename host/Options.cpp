@@ -101,6 +101,12 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (a == "--last") {
       if (!ParseInt(v, 0, LONG_MAX, n)) { error = "--last needs a number"; return false; }
       o.last = n;
+    } else if (a == "--format") {
+      if (v != "csv" && v != "json") {
+        error = "--format is csv or json";
+        return false;
+      }
+      o.format = v;
     } else if (a == "--creator") {
       if (v != "formula" && v != "kline" && v != "callback") {
         error = "--creator is formula, kline or callback";

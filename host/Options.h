@@ -24,6 +24,7 @@ struct RunOptions {
   int decimals = 3;
   long last = -1;                   // print only the last N bars
   bool trace = false;
+  std::string format = "csv";       // csv | json
 };
 
 struct CheckOptions {

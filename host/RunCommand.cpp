@@ -13,7 +13,9 @@
 #include "Commands.h"
 #include "CsvData.h"
 #include "HostData.h"
+#include "CompileErrorReport.h"
 #include "LumoCore.h"
+#include "OutputJson.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -21,10 +23,7 @@ namespace {
 
 constexpr int kErrSize = 1024;
 
-struct Column {
-  std::string name;  // UTF-8
-  const double* values;
-};
+using Column = OutputColumn;
 
 bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
   d.code = Utf8ToGbk(o.code);
@@ -128,6 +127,19 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
     }
     std::puts(line.c_str());
   }
+}
+
+// " (formula NAME of type N, store PATH)" for a run by name, so a message such as "formula not
+// found" says where it looked.
+std::string StoredFormulaPlace(const RunOptions& o) {
+  if (o.formulaName.empty()) return std::string();
+  std::string path = o.dbPath;
+  if (path.empty()) {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) path = GbkToUtf8(gbk);
+  }
+  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " +
+         (path.empty() ? std::string("unknown") : path) + ")";
 }
 
 int ProtocolCheck(int status) {
@@ -238,7 +250,9 @@ int RunCommand(const RunOptions& o) {
   }
   if (cursor == nullptr) {
     err[kErrSize - 1] = '\0';
-    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    const std::string report =
+        o.formulaName.empty() ? CompileErrorReport(err, source) : GbkToUtf8(err) + StoredFormulaPlace(o);
+    std::fprintf(stderr, "%s\n", report.c_str());
     FORMULA_CORE_Destroy(core);
     FORMULA_Uninit();
     return ProtocolCheck(1);
@@ -259,10 +273,22 @@ int RunCommand(const RunOptions& o) {
     }
     std::string name = GbkToUtf8(item.name);
     if (name.empty()) name = "(unnamed " + std::to_string(++unnamed) + ")";
-    columns.push_back(Column{name, static_cast<const double*>(item.data)});
+    Column column;
+    column.name = name;
+    column.values = static_cast<const double*>(item.data);
+    column.lineStyle = item.lineStyle;
+    column.color = item.color;
+    column.thickness = item.thickness;
+    columns.push_back(column);
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
-  PrintTable(columns, times, barCount, o);
+  if (o.format == "json") {
+    long first = 0;
+    if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
+    PrintJson(stdout, columns, times, first, barCount, o.decimals);
+  } else {
+    PrintTable(columns, times, barCount, o);
+  }
   std::fflush(stdout);
 
   FORMULA_CORE_Destroy(core);
