@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Commands.h"
 #include "CsvData.h"
 #include "HostData.h"
+#include "HostTableFiles.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "OutputJson.h"
@@ -43,6 +45,12 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
     if (!ReadFinanceCsv(o.financeFile, d.finance, error)) return false;
     d.hasFinance = true;
   }
+  return true;
+}
+
+bool LoadHostTables(const RunOptions& o, HostTables& t, std::string& error) {
+  if (!o.blocksFile.empty() && !ReadBlockTable(o.blocksFile, t, error)) return false;
+  if (!o.underlyingFile.empty() && !ReadUnderlyingTable(o.underlyingFile, t, error)) return false;
   return true;
 }
 
@@ -155,13 +163,16 @@ int ProtocolCheck(int status) {
 
 int RunCommand(const RunOptions& o) {
   MarketData data;
+  HostTables tables;
   std::string error;
   std::string source;
-  if (!LoadMarketData(o, data, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
+  if (!LoadMarketData(o, data, error) || !LoadHostTables(o, tables, error) ||
+      (o.formulaName.empty() && !ReadSource(o, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
   InstallMarketData(&data);
+  InstallHostTables(&tables);
 
   if (!o.dbPath.empty()) {
     const std::u16string wide = Utf8ToUtf16(o.dbPath);
@@ -220,6 +231,7 @@ int RunCommand(const RunOptions& o) {
   CFormulaCore* core = nullptr;
   std::string creator = o.creator;
   if (creator == "formula" && !o.formulaName.empty() && stored == nullptr) creator = "kline";
+  auto libraryTrace = std::make_unique<StdoutToStderr>();
   if (creator == "formula") {
     core = FORMULA_CORE_Create_Use_KLine_Data_Formula(GetData, FreeData, "lumo", 0, o.period,
                                                       o.market, code.c_str(), start, end, bars,
@@ -232,6 +244,7 @@ int RunCommand(const RunOptions& o) {
     core = FORMULA_CORE_Create(GetData, FreeData, "lumo", 0, o.period, o.market, code.c_str(),
                                start, end);
   }
+  libraryTrace.reset();
   if (o.trace) {
     for (const std::string& line : RequestLog()) std::fprintf(stderr, "lumo: %s\n", line.c_str());
   }

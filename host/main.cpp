@@ -15,6 +15,7 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  lumo run --bars FILE.csv [--index FILE.csv] [--capital FILE.csv] [--finance FILE.csv]\n"
+    "           [--blocks FILE.csv] [--underlying FILE.csv]\n"
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
@@ -38,6 +39,10 @@ const char kFileHelp[] =
     "                   may carry its time: 2024-03-01 09:31:00 or 2024-03-01T09:31\n"
     "  --capital        date,value1,floatShares: float shares from each date on\n"
     "  --finance        up to 38 numbers on one line: the finance block (missing ones are 0)\n"
+    "  --blocks         market,code,kind,block[,lead]: one block of a security per line, kind\n"
+    "                   industry, concept or region, lead the block's lead security (may be empty)\n"
+    "  --underlying     prefix,code,market: a financial future whose name starts with prefix (two\n"
+    "                   bytes in GBK) follows the underlying code on market 1 (sh) or 0 (sz)\n"
     "output: --format csv (date,time, one column per output line; an empty cell is a bar without a\n"
     "value) or --format json (one object per output: name, style, color, thickness, draw type,\n"
     "values with null for a bar without a value)\n";
