@@ -41,37 +41,44 @@ inline uint64_t RankKey(double v) {
 }
 
 // Dense ranks 0 .. distinct-1 of the keys, in key order; returns the number of distinct keys.
-// An LSD radix sort of the bar indexes by key, 11 bits a pass; a pass whose digit is the
-// same for every key is skipped.
+// An LSD radix sort of (key, bar) pairs, 11 bits a pass; a pass whose digit is the same for
+// every key is skipped (the low mantissa bits of prices widened from single precision are all
+// zero, so most series need three or four passes).
 uint32_t DenseRanks(const std::vector<uint64_t>& keys, std::vector<uint32_t>& rank) {
   const size_t n = keys.size();
   rank.assign(n, 0);
   if (n == 0) return 0;
-  std::vector<uint32_t> order(n), spare(n);
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  struct Entry {
+    uint64_t key;
+    uint64_t bar;
+  };
+  std::vector<Entry> entries(n), spare(n);
+  for (size_t i = 0; i < n; ++i) entries[i] = Entry{keys[i], i};
   constexpr int kBits = 11;
   constexpr size_t kBuckets = size_t{1} << kBits;
-  std::vector<uint32_t> counts(kBuckets);
-  for (int shift = 0; shift < 64; shift += kBits) {
-    std::fill(counts.begin(), counts.end(), 0u);
-    for (size_t i = 0; i < n; ++i) ++counts[(keys[i] >> shift) & (kBuckets - 1)];
-    if (counts[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+  constexpr int kPasses = (64 + kBits - 1) / kBits;
+  // Every pass's digit counts in one read of the keys.
+  std::vector<uint32_t> counts(kPasses * kBuckets, 0);
+  for (size_t i = 0; i < n; ++i) {
+    for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((keys[i] >> (p * kBits)) & (kBuckets - 1))];
+  }
+  for (int p = 0; p < kPasses; ++p) {
+    uint32_t* c = &counts[p * kBuckets];
+    const int shift = p * kBits;
+    if (c[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
     uint32_t start = 0;
-    for (uint32_t& c : counts) {
-      const uint32_t here = c;
-      c = start;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      const uint32_t here = c[b];
+      c[b] = start;
       start += here;
     }
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t bar = order[i];
-      spare[counts[(keys[bar] >> shift) & (kBuckets - 1)]++] = bar;
-    }
-    order.swap(spare);
+    for (const Entry& e : entries) spare[c[(e.key >> shift) & (kBuckets - 1)]++] = e;
+    entries.swap(spare);
   }
   uint32_t next = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && keys[order[i]] != keys[order[i - 1]]) ++next;
-    rank[order[i]] = next;
+    if (i > 0 && entries[i].key != entries[i - 1].key) ++next;
+    rank[entries[i].bar] = next;
   }
   return next + 1;
 }
