@@ -6,12 +6,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <utility>
 
 #include <unistd.h>
 
+#include "CsvData.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -20,67 +20,40 @@ namespace {
 const HostTables* g_tables = nullptr;
 std::map<void*, int> g_tablesOut;  // table handed out -> request code
 
-// No line of these files is anywhere near this long; a longer one is refused before it is
-// read whole.
-constexpr size_t kMaxLineBytes = 1 << 20;
+using Line = CsvRecord;
 
-struct Line {
-  int number;
-  std::vector<std::string> fields;
-};
+// "path:line:column: " for field k of line (the column after the last field for a missing one).
+std::string Where(const std::string& path, const Line& line, size_t k) {
+  int column = 1;
+  if (k < line.columns.size()) {
+    column = line.columns[k];
+  } else if (!line.columns.empty()) {
+    column = line.columns.back() + static_cast<int>(line.fields.back().size()) + 1;
+  }
+  return path + ":" + std::to_string(line.line) + ":" + std::to_string(column) + ": ";
+}
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
+// The offending text as quoted in a message: at most 40 bytes, cut before a UTF-8
+// continuation byte.
+std::string Shown(const std::string& text) {
+  constexpr size_t kMax = 40;
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
 }
 
 bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return false;
-  }
-  std::streambuf& buf = *in.rdbuf();
-  std::string text;
-  int number = 0;
-  for (bool more = true; more;) {
-    text.clear();
-    more = false;
-    for (int c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
-      more = true;
-      if (c == '\n') break;
-      if (text.size() >= kMaxLineBytes) {
-        error = path + ":" + std::to_string(number + 1) + ": line longer than " +
-                std::to_string(kMaxLineBytes) + " bytes";
+  if (!ReadCsvRecords(path, lines, error)) return false;
+  for (const Line& line : lines) {
+    for (size_t k = 0; k < line.fields.size(); ++k) {
+      if (!IsValidUtf8(line.fields[k])) {
+        error = Where(path, line, k) + "the field is not UTF-8 text";
         return false;
       }
-      text.push_back(static_cast<char>(c));
     }
-    if (!more) break;
-    ++number;
-    if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // UTF-8 BOM
-    const std::string t = Trim(text);
-    if (t.empty() || t[0] == '#') continue;
-    if (!IsValidUtf8(t)) {
-      error = path + ":" + std::to_string(number) + ": the line is not UTF-8 text";
-      return false;
-    }
-    Line line{number, {}};
-    for (size_t start = 0;;) {
-      const size_t comma = t.find(',', start);
-      line.fields.push_back(Trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    lines.push_back(std::move(line));
   }
   return true;
-}
-
-std::string Where(const std::string& path, const Line& line) {
-  return path + ":" + std::to_string(line.number) + ": ";
 }
 
 bool ParseInt(const std::string& s, long lo, long hi, long& v) {
@@ -91,16 +64,19 @@ bool ParseInt(const std::string& s, long lo, long hi, long& v) {
   return end == s.c_str() + s.size() && errno == 0 && v >= lo && v <= hi;
 }
 
-// The GBK form of a field that must fit `room` bytes (the terminator excluded).
-bool GbkField(const std::string& path, const Line& line, const char* what, const std::string& utf8, size_t room,
-              bool mayBeEmpty, std::string& gbk, std::string& error) {
+// The GBK form of field k (empty when the line has no such field), which must fit `room`
+// bytes (the terminator excluded).
+bool GbkField(const std::string& path, const Line& line, size_t k, const char* what, size_t room, bool mayBeEmpty,
+              std::string& gbk, std::string& error) {
+  const std::string utf8 = k < line.fields.size() ? line.fields[k] : std::string();
   gbk = Utf8ToGbk(utf8);
   if (gbk.empty() && !mayBeEmpty) {
-    error = Where(path, line) + what + " is empty";
+    error = Where(path, line, k) + what + " is empty";
     return false;
   }
   if (gbk.size() > room) {
-    error = Where(path, line) + what + " '" + utf8 + "' is longer than " + std::to_string(room) + " bytes in GBK";
+    error = Where(path, line, k) + what + " '" + Shown(utf8) + "' is longer than " + std::to_string(room) +
+            " bytes in GBK";
     return false;
   }
   return true;
@@ -128,25 +104,24 @@ bool ReadBlockTable(const std::string& path, HostTables& tables, std::string& er
     const Line& line = lines[i];
     if (i == 0 && !line.fields.empty() && line.fields[0] == "market") continue;  // a header
     if (line.fields.size() < 4 || line.fields.size() > 5) {
-      error = Where(path, line) + "expected market,code,kind,block[,lead]";
+      error = Where(path, line, line.fields.size()) + "expected market,code,kind,block[,lead]";
       return false;
     }
     long market;
     if (!ParseInt(line.fields[0], 0, INT_MAX, market)) {
-      error = Where(path, line) + "market '" + line.fields[0] + "' is not a number 0-" + std::to_string(INT_MAX);
+      error = Where(path, line, 0) + "market '" + Shown(line.fields[0]) + "' is not a number 0-" + std::to_string(INT_MAX);
       return false;
     }
     std::string code, name, lead;
-    if (!GbkField(path, line, "code", line.fields[1], sizeof(STOCK_INFO{}.code) - 1, false, code, error) ||
-        !GbkField(path, line, "block name", line.fields[3], sizeof(BLOCK_INFO{}.blockName) - 1, false, name, error) ||
-        !GbkField(path, line, "lead", line.fields.size() == 5 ? line.fields[4] : std::string(),
-                  sizeof(BLOCK_INFO{}.leadName) - 1, true, lead, error)) {
+    if (!GbkField(path, line, 1, "code", sizeof(STOCK_INFO{}.code) - 1, false, code, error) ||
+        !GbkField(path, line, 3, "block name", sizeof(BLOCK_INFO{}.blockName) - 1, false, name, error) ||
+        !GbkField(path, line, 4, "lead", sizeof(BLOCK_INFO{}.leadName) - 1, true, lead, error)) {
       return false;
     }
     const std::string& kindWord = line.fields[2];
     const int kind = kindWord == "region" ? 1 : kindWord == "industry" ? 2 : kindWord == "concept" ? 3 : 0;
     if (kind == 0) {
-      error = Where(path, line) + "kind '" + kindWord + "' is not industry, concept or region";
+      error = Where(path, line, 2) + "kind '" + Shown(kindWord) + "' is not industry, concept or region";
       return false;
     }
     BLOCK_INFO*& block = byName[{kind, name}];
@@ -161,7 +136,7 @@ bool ReadBlockTable(const std::string& path, HostTables& tables, std::string& er
       if (leadLength == 0) {
         CopyText(block->leadName, lead);
       } else if (std::string(block->leadName, leadLength) != lead) {
-        error = Where(path, line) + "block '" + line.fields[3] + "' already has the lead '" +
+        error = Where(path, line, 4) + "block '" + Shown(line.fields[3]) + "' already has the lead '" +
                 GbkToUtf8(std::string(block->leadName, leadLength)) + "'";
         return false;
       }
@@ -200,21 +175,21 @@ bool ReadUnderlyingTable(const std::string& path, HostTables& tables, std::strin
     const Line& line = lines[i];
     if (i == 0 && !line.fields.empty() && line.fields[0] == "prefix") continue;  // a header
     if (line.fields.size() != 3) {
-      error = Where(path, line) + "expected prefix,code,market";
+      error = Where(path, line, std::min<size_t>(line.fields.size(), 3)) + "expected prefix,code,market";
       return false;
     }
     std::string prefix, code;
-    if (!GbkField(path, line, "prefix", line.fields[0], 2, false, prefix, error) ||
-        !GbkField(path, line, "code", line.fields[1], sizeof(UNDERLYING_INFO{}.underlyingCode) - 1, false, code, error)) {
+    if (!GbkField(path, line, 0, "prefix", 2, false, prefix, error) ||
+        !GbkField(path, line, 1, "code", sizeof(UNDERLYING_INFO{}.underlyingCode) - 1, false, code, error)) {
       return false;
     }
     long market;
     if (!ParseInt(line.fields[2], INT32_MIN, INT32_MAX, market)) {
-      error = Where(path, line) + "market '" + line.fields[2] + "' is not a number";
+      error = Where(path, line, 2) + "market '" + Shown(line.fields[2]) + "' is not a number";
       return false;
     }
     if (tables.underlyingMap.count(prefix) != 0) {
-      error = Where(path, line) + "prefix '" + line.fields[0] + "' is given twice";
+      error = Where(path, line, 0) + "prefix '" + Shown(line.fields[0]) + "' is given twice";
       return false;
     }
     UNDERLYING_INFO& u = tables.underlyings.emplace_back();

@@ -16,8 +16,9 @@
 // prefix is what a future's name starts with, at most two bytes in GBK (two letters or one
 // Chinese character); code (at most 47 bytes) and market (1 sh, 0 sz) are its underlying's.
 //
-// In both files empty lines and lines starting with '#' are skipped, and a first line whose
-// first field is the column name (market, prefix) is a header. Errors name the file and line.
+// Both files follow the rules of every input file (CsvData.h: ',', tab or ';' separators,
+// quoted fields, '#' comments); a first line whose first field is the column name (market,
+// prefix) is a header. Errors name the file, the line and the column.
 #pragma once
 
 #include <deque>

@@ -71,10 +71,19 @@ TEST(LumoHostTables, EachSecurityKeyGetsItsOwnBlocks) {
                         {"--code 000001 --market 0", "1,1,1"},
                         {"--code 000001 --market 1", "0,0,0"}};
   const std::string formula = U8(u8"A:INBLOCK('芯片');N:GNBLOCKNUM;B:INBLOCK('银行');");
-  for (const Case& c : cases) {
-    const LumoResult r = RunLumo(kBars + " " + c.args + " --blocks '" + blocks + "' --formula \"" + formula + "\"");
-    ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
-    EXPECT_EQ(LastValues(r.out), c.want) << c.args;
+  // The same table with tabs and a quoted field reads the same.
+  const std::string tabbed = Write(dir, "tabbed.csv",
+                                   U8(u8"market\tcode\tkind\tblock\tlead\n"
+                                      u8"1\t600000\tconcept\t\"芯片\"\t甲\n"
+                                      u8"1\t600001\tconcept\t芯片\n"
+                                      u8"0\t000001\tconcept\t芯片\t\n"
+                                      u8"0\t000001\tindustry\t\"银行\"\n"));
+  for (const std::string& file : {blocks, tabbed}) {
+    for (const Case& c : cases) {
+      const LumoResult r = RunLumo(kBars + " " + c.args + " --blocks '" + file + "' --formula \"" + formula + "\"");
+      ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+      EXPECT_EQ(LastValues(r.out), c.want) << c.args << " " << file;
+    }
   }
 }
 
@@ -108,18 +117,19 @@ TEST(LumoHostTables, BadTableFilesAreRefusedWithFileAndLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"--blocks", "1,600000,sector,X\n", ":1: kind 'sector' is not industry, concept or region"},
-      {"--blocks", "# comment\n1,600000\n", ":2: expected market,code,kind,block[,lead]"},
-      {"--blocks", "x,600000,industry,A\n", ":1: market 'x' is not a number"},
-      {"--blocks", "1,600000,industry,\n", ":1: block name is empty"},
-      {"--blocks", "1,600000,industry,A,L1\n1,600001,industry,A,L2\n", ":2: block 'A' already has the lead 'L1'"},
+      {"--blocks", "1,600000,sector,X\n", ":1:10: kind 'sector' is not industry, concept or region"},
+      {"--blocks", "# comment\n1,600000\n", ":2:10: expected market,code,kind,block[,lead]"},
+      {"--blocks", "x,600000,industry,A\n", ":1:1: market 'x' is not a number"},
+      {"--blocks", "1,600000,industry,\n", ":1:19: block name is empty"},
+      {"--blocks", "1,600000,industry,A,L1\n1,600001,industry,A,L2\n", ":2:21: block 'A' already has the lead 'L1'"},
       {"--blocks", "1,600000,industry," + std::string(151, 'B') + "\n",
-       ":1: block name '" + std::string(151, 'B') + "' is longer than 150 bytes in GBK"},
-      {"--blocks", "1,12345678901234567,industry,A\n", ":1: code '12345678901234567' is longer than 15 bytes"},
-      {"--underlying", "IFX,000300,1\n", ":1: prefix 'IFX' is longer than 2 bytes in GBK"},
-      {"--underlying", "IF,000300\n", ":1: expected prefix,code,market"},
-      {"--underlying", "IF,000300,1\nIF,000905,1\n", ":2: prefix 'IF' is given twice"},
-      {"--underlying", "IF,000300,sh\n", ":1: market 'sh' is not a number"},
+       ":1:19: block name '" + std::string(40, 'B') + "...' is longer than 150 bytes in GBK"},
+      {"--blocks", "1,12345678901234567,industry,A\n", ":1:3: code '12345678901234567' is longer than 15 bytes"},
+      {"--blocks", "1,600000,industry,\"A\n", ":1:19: unterminated quoted field"},
+      {"--underlying", "IFX,000300,1\n", ":1:1: prefix 'IFX' is longer than 2 bytes in GBK"},
+      {"--underlying", "IF,000300\n", ":1:11: expected prefix,code,market"},
+      {"--underlying", "IF,000300,1\nIF,000905,1\n", ":2:1: prefix 'IF' is given twice"},
+      {"--underlying", "IF,000300,sh\n", ":1:11: market 'sh' is not a number"},
   };
   int serial = 0;
   for (const Case& c : cases) {
