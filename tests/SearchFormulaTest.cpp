@@ -40,8 +40,9 @@ class SearchFormula : public ::testing::Test {
       ticks = std::max(100, ticks + step(rng));
       b.close = static_cast<float>(ticks / 100.0);
       b.open = static_cast<float>((ticks + step(rng)) / 100.0);
-      b.high = std::max(b.close, b.open) + 0.05f;
-      b.low = std::min(b.close, b.open) - 0.05f;
+      const float c = b.close, o = b.open;  // packed fields: by value
+      b.high = std::max(c, o) + 0.05f;
+      b.low = std::min(c, o) - 0.05f;
       b.volume = 1000 + i;
       bars_.push_back(b);
       close_.push_back(b.close);
