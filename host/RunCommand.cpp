@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "BarRegrouping.h"
 #include "Commands.h"
 #include "CsvData.h"
+#include "DrawingReport.h"
 #include "HostData.h"
 #include "HostTableFiles.h"
 #include "CompileErrorReport.h"
@@ -27,15 +29,51 @@ constexpr int kErrSize = 1024;
 
 using Column = OutputColumn;
 
-bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
+// Bars of a file in the run's period: the file's own period (given, or told from the bars)
+// grouped into the run's when it is shorter.
+bool ReadBarsInPeriod(const std::string& path, int filePeriod, int period, std::vector<KLINE_ITEM>& bars,
+                      std::string& error) {
+  if (!ReadBarsCsv(path, bars, error)) return false;
+  if (period < 0) return true;  // no --period: the bars as they are
+  if (filePeriod < 0) filePeriod = DetectBarPeriod(bars);
+  if (filePeriod < 0) {
+    error = path + ": the bars are of no period lumo knows; name it with --bars-period";
+    return false;
+  }
+  if (filePeriod == period || bars.empty()) return true;
+  std::vector<KLINE_ITEM> grouped;
+  if (!RegroupBars(bars, filePeriod, period, grouped)) {
+    error = path + ": bars of period " + std::to_string(filePeriod) + " cannot be grouped into period " +
+            std::to_string(period);
+    return false;
+  }
+  bars = std::move(grouped);
+  return true;
+}
+
+bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std::string& error) {
   d.code = Utf8ToGbk(o.code);
   d.name = Utf8ToGbk(o.stockName);
   d.market = o.market;
   d.securityType = o.securityType;
-  if (!ReadBarsCsv(o.barsFile, d.bars, error)) return false;
+  d.period = o.period;
+  d.library = &library;
+  if (!o.dataDir.empty() && !library.OpenFolder(o.dataDir, error)) return false;
+  if (o.barsFile.empty()) {
+    if (!library.Find(d.market, d.code, o.period, d.bars)) {
+      error = o.dataDir + ": no bars of " + o.code + " for that period (" +
+              BarLibrary::FileName(d.market, d.code, o.period) + " or a shorter period to build it from)";
+      return false;
+    }
+  } else if (!ReadBarsInPeriod(o.barsFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.bars, error)) {
+    return false;
+  }
+  library.Add(d.market, d.code, o.period, d.bars);
   if (!o.indexFile.empty()) {
-    if (!ReadBarsCsv(o.indexFile, d.indexBars, error)) return false;
+    if (!ReadBarsInPeriod(o.indexFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.indexBars, error))
+      return false;
     d.hasIndex = true;
+    library.Add(d.market, MainIndexCode(d.market), o.period, d.indexBars);
   }
   if (!o.capitalFile.empty()) {
     if (!ReadCapitalCsv(o.capitalFile, d.capital, error)) return false;
@@ -163,10 +201,11 @@ int ProtocolCheck(int status) {
 
 int RunCommand(const RunOptions& o) {
   MarketData data;
+  BarLibrary library;
   HostTables tables;
   std::string error;
   std::string source;
-  if (!LoadMarketData(o, data, error) || !LoadHostTables(o, tables, error) ||
+  if (!LoadMarketData(o, data, library, error) || !LoadHostTables(o, tables, error) ||
       (o.formulaName.empty() && !ReadSource(o, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
@@ -276,12 +315,18 @@ int RunCommand(const RunOptions& o) {
   OUTPUT_ITEM item;
   std::memset(&item, 0, sizeof item);
   int unnamed = 0;
+  std::vector<const FORMULA_FUNCTION_OUTPUT*> drawings;
   while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
     if (item.barTimes != nullptr) times = item.barTimes;
     if (item.name == nullptr) {
       const auto* block = static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data);
-      std::fprintf(stderr, "lumo: drawing output (draw type %u) not shown\n",
-                   block != nullptr ? unsigned{block->drawType} : 0u);
+      drawings.push_back(block);
+      if (o.format == "json" && block != nullptr) {  // JSON names each one by its draw type
+        Column column;
+        column.name = "(drawing " + std::to_string(drawings.size()) + ")";
+        column.drawing = block;
+        columns.push_back(column);
+      }
       continue;
     }
     std::string name = GbkToUtf8(item.name);
@@ -295,18 +340,33 @@ int RunCommand(const RunOptions& o) {
     columns.push_back(column);
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
+  const long firstBar = (o.last >= 0 && o.last < barCount) ? barCount - o.last : 0;
   if (o.format == "json") {
-    long first = 0;
-    if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
-    PrintJson(stdout, columns, times, first, barCount, o.decimals);
+    PrintJson(stdout, columns, times, firstBar, barCount, o.decimals);
   } else {
     PrintTable(columns, times, barCount, o);
+  }
+  // The readable listing of the drawing outputs: in its own file, else after the CSV.
+  int status = 0;
+  if (!o.drawingsFile.empty()) {
+    std::FILE* f = std::fopen(o.drawingsFile.c_str(), "w");
+    if (f != nullptr) {
+      WriteDrawingReport(f, drawings, times, barCount, firstBar, o.decimals);
+      if (std::fclose(f) != 0) f = nullptr;
+    }
+    if (f == nullptr) {
+      std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s'\n", o.drawingsFile.c_str());
+      status = 2;
+    }
+  } else if (!drawings.empty() && o.format != "json") {
+    std::fputs("\n", stdout);
+    WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
   }
   std::fflush(stdout);
 
   FORMULA_CORE_Destroy(core);
   FORMULA_Uninit();
-  return ProtocolCheck(0);
+  return ProtocolCheck(status);
 }
 
 }  // namespace lumo_host

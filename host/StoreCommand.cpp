@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -332,7 +333,10 @@ int Save(const StoreOptions& o) {
     p.d0 = o.params[i].min;
     p.d1 = o.params[i].max;
     p.def = o.params[i].def;
-    for (double& v : p.value) v = p.def;
+    // A packed record: fill the period values beside it and copy the bytes in.
+    double perPeriod[sizeof p.value / sizeof(double)];
+    for (double& v : perPeriod) v = o.params[i].def;
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
     std::memcpy(&params[i], &p, sizeof p);
   }
   std::string password = o.hasPassword ? Utf8ToGbk(o.password) : std::string();

@@ -14,12 +14,14 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  lumo run --bars FILE.csv [--index FILE.csv] [--capital FILE.csv] [--finance FILE.csv]\n"
+    "  lumo run --bars FILE.csv [--bars-period P] [--index FILE.csv] [--capital FILE.csv]\n"
+    "           [--finance FILE.csv] [--data-dir DIR (then --bars may be left out)]\n"
     "           [--blocks FILE.csv] [--underlying FILE.csv]\n"
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
     "           [--creator formula|kline|callback] [--trace] [--format csv|json]\n"
+    "           [--drawings FILE]\n"
     "  lumo check TEXT [--type N] [--name NAME] [--param NAME]...\n"
     "%s"
     "  lumo functions [NAME]       the built-ins: argument counts, category, result, drawing type\n"
@@ -45,7 +47,9 @@ const char kFileHelp[] =
     "                   bytes in GBK) follows the underlying code on market 1 (sh) or 0 (sz)\n"
     "output: --format csv (date,time, one column per output line; an empty cell is a bar without a\n"
     "value) or --format json (one object per output: name, style, color, thickness, draw type,\n"
-    "values with null for a bar without a value)\n";
+    "values with null for a bar without a value); the drawing outputs follow the CSV as a section\n"
+    "\"# drawing outputs\" (draw type, fixed values, texts, the bars that carry a value), or go to\n"
+    "--drawings FILE\n";
 
 bool AsksForHelp(const char* arg) {
   return std::strcmp(arg, "help") == 0 || std::strcmp(arg, "--help") == 0 ||

@@ -13,4 +13,5 @@
 #include "Parser.h"
 #include "Formula.h"
 #include "FormulaStore.h"
+#include "FormulaLogger.h"
 #include "FormulaCore.h"
