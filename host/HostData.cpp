@@ -70,6 +70,9 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
       case REQ_FINANCE:
         if (d.hasFinance) result = HandOut(&d.finance, 1, request);
         break;
+      case REQ_QUOTE:
+        if (d.hasQuote) result = HandOut(&d.quote, 1, request);
+        break;
       case REQ_TIME_OF_DAY:
         written = d.bars.empty() ? 0 : TimeOfDay(d.bars.back());
         break;
@@ -96,7 +99,7 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
       case REQ_UNDERLYING_TABLE:
         result = AnswerTableRequest(request);
         break;
-      default:  // quote, host count and finance series: none here
+      default:  // host count and finance series: none here
         break;
     }
   }
