@@ -2,7 +2,9 @@
 #include "builtins/StringText.h"
 
 #include <cmath>
+#include <cstdlib>
 
+#include "runtime/CLocale.h"
 #include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
 
@@ -103,6 +105,36 @@ int64_t FindFrom(std::string_view text, std::string_view needle, double n) {
     if (i >= text.size()) return -1;
     i += CharWidth(text, i);
   }
+}
+
+int CompareNoCaseLower(std::string_view a, std::string_view b) {
+  return GbkToLower(a).compare(GbkToLower(b));
+}
+
+double LeadingDecimal(std::string_view text) {
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  const size_t begin = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false;
+  while (digit(i)) ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (digit(i)) ++i, digits = true;
+  }
+  if (!digits) return 0.0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (digit(e)) {
+      while (digit(e)) ++e;
+      i = e;
+    }
+  }
+  // The prefix holds nothing but decimal syntax, so the C library converts exactly that.
+  const std::string number(text.substr(begin, i - begin));
+  return strtod_l(number.c_str(), nullptr, CNumericLocale());
 }
 
 }  // namespace lumo::text

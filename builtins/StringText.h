@@ -43,4 +43,14 @@ std::string MidBytes(std::string_view text, double n, double m);
 // Matches begin at character starts only, as a multibyte-aware search finds them.
 int64_t FindFrom(std::string_view text, std::string_view needle, double n);
 
+// STRCMP: <0, 0 or >0, bytes compared unsigned after ASCII letters are folded to lower case
+// (outside double-byte characters), so "_" sorts before "a". A shorter text that is a prefix of
+// the longer one compares less.
+int CompareNoCaseLower(std::string_view a, std::string_view b);
+
+// STR2CON: the leading decimal number of the text after white space (sign, digits, an optional
+// point and fraction, an optional exponent), 0 when there is none. Hexadecimal forms and the
+// words for infinity and NaN are not numbers here ("0x1A" gives 0).
+double LeadingDecimal(std::string_view text);
+
 }  // namespace lumo::text

@@ -168,6 +168,45 @@ TEST(StringBuiltins, TextsAndComparisons) {
   }
 }
 
+// The comparison folds letters to lower case before comparing bytes, so the six characters
+// between 'Z' and 'a' ([ \\ ] ^ _ `) sort before every letter.
+TEST(StringBuiltins, StrcmpOrdersLikeALowerCaseFold) {
+  struct Cmp {
+    const char *a, *b;
+    double want;
+  };
+  const Cmp cmps[] = {
+      {"_", "a", -1},      {"a", "_", 1},      {"_", "A", -1},       {"A_B", "AAB", -1},
+      {"[", "b", -1},      {"`", "Z", -1},     {"Z", "`", 1},        {"^x", "Bx", -1},
+      {"@", "a", -1},      {"{", "Z", 1},      {"\xD6\xD0", "z", 1}, {"a\xD6\xD0", "A\xD6\xD0", 0},
+  };
+  for (const Cmp& c : cmps) {
+    EXPECT_EQ(HandlerCall(1).Text(c.a).Text(c.b).Numbers(Builtin_STRCMP), (std::vector<double>{c.want}))
+        << c.a << " " << c.b;
+  }
+}
+
+// Only a decimal number is read: no hexadecimal, no infinity or NaN words.
+TEST(StringBuiltins, Str2ConReadsTheLeadingDecimalNumberOnly) {
+  struct Num {
+    const char* s;
+    double want;
+  };
+  const Num nums[] = {
+      {"0x1A", 0},        {"0X10", 0},      {"inf", 0},         {"-INFINITY", 0},
+      {"nan", 0},         {"NaN(1)", 0},    {" \t\n+.5e1x", 5}, {"1e", 1},
+      {"1e+", 1},         {"2E-1", 0.2},    {"-", 0},           {".", 0},
+      {"-.e1", 0},        {"5.", 5},        {"1,5", 1},         {"007", 7},
+      {"\v\f\r-12.25abc", -12.25},       {"1.5e+2.7", 150},  {"0x", 0},
+  };
+  for (const Num& c : nums) {
+    EXPECT_EQ(HandlerCall(1).Text(c.s).Numbers(Builtin_STR2CON), (std::vector<double>{c.want})) << c.s;
+    EXPECT_EQ(HandlerCall(1).Text(c.s).Numbers(Builtin_STRTONUM), (std::vector<double>{c.want})) << c.s;
+  }
+  // Beyond the range of a double: the runtime's overflow value, as atof gives it.
+  EXPECT_EQ(HandlerCall(1).Text("1e999").Numbers(Builtin_STR2CON), (std::vector<double>{HUGE_VAL}));
+}
+
 TEST(StringBuiltins, NumberToTextReadsTheLastBar) {
   struct Case {
     BuiltinHandler h;
