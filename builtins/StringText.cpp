@@ -11,10 +11,9 @@
 namespace lumo::text {
 
 int64_t TruncToInt64(double v) {
-  if (std::isnan(v)) return INT64_MIN;
-  // 2^63 is exactly representable; every double below it truncates into range.
-  if (v >= 9223372036854775808.0) return INT64_MAX;
-  if (v <= -9223372036854775808.0) return INT64_MIN;
+  // 2^63 is exactly representable; every double strictly between -2^63 and 2^63 truncates
+  // into range. Written so that NaN fails the test.
+  if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0)) return INT64_MIN;
   return static_cast<int64_t>(v);
 }
 

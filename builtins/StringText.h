@@ -11,8 +11,9 @@ namespace lumo::text {
 // Decimals of a number text are limited to 0-20.
 constexpr int kMaxDecimals = 20;
 
-// A count or offset from a formula in 64 bits: truncated toward zero; beyond the int64 range
-// (the null value included) saturated; NaN gives INT64_MIN.
+// A count or offset from a formula in 64 bits: truncated toward zero; a value outside the
+// int64 range (the null value and the infinities included) and NaN give INT64_MIN, as the
+// 32-bit count rule gives INT32_MIN.
 int64_t TruncToInt64(double v);
 
 // printf "%.nf" of v (C locale, n limited to 0-20, a negative n is 0), then the zero digits

@@ -47,13 +47,18 @@ TEST(StringText, NumberText) {
   EXPECT_EQ(t::NumberText(-INFINITY, 2), "-inf");
 }
 
-TEST(StringText, TruncToInt64SaturatesAndKeepsSign) {
+// Like the 32-bit count rule, in 64 bits: a value outside the int64 range, the null value,
+// an infinity and NaN all become INT64_MIN.
+TEST(StringText, TruncToInt64MapsOutOfRangeToTheMinimum) {
   EXPECT_EQ(t::TruncToInt64(3e9), 3000000000LL);
   EXPECT_EQ(t::TruncToInt64(-2.9), -2);
-  EXPECT_EQ(t::TruncToInt64(N0), INT64_MAX);
+  EXPECT_EQ(t::TruncToInt64(N0), INT64_MIN);
   EXPECT_EQ(t::TruncToInt64(-N0), INT64_MIN);
   EXPECT_EQ(t::TruncToInt64(kNaN), INT64_MIN);
-  EXPECT_EQ(t::TruncToInt64(9223372036854775808.0), INT64_MAX);
+  EXPECT_EQ(t::TruncToInt64(INFINITY), INT64_MIN);
+  EXPECT_EQ(t::TruncToInt64(9223372036854775808.0), INT64_MIN);  // 2^63
+  EXPECT_EQ(t::TruncToInt64(9223372036854774784.0), 9223372036854774784LL);  // 2^63 - 1024
+  EXPECT_EQ(t::TruncToInt64(-9223372036854775808.0), INT64_MIN);
 }
 
 TEST(StringText, LeftAndRightCutWholeCharacters) {
@@ -95,7 +100,10 @@ TEST(StringText, MidClampsOffsetsAndCountsToTheText) {
       {"ABCDE", 2, 3, "BCD"},   {"ABCDE", 0, 2, "AB"},    {"ABCDE", 4, 10, "DE"},
       {"ABCDE", 7, 1, ""},      {"ABCDE", 2, -1, ""},     {"ABCDE", 6, 1, ""},
       {"ABCDE", -5, 2, "AB"},   {"ABCDE", 3e9, 2, ""},    {"ABCDE", 1, 3e9, "ABCDE"},
-      {"ABCDE", N0, 2, ""},     {"ABCDE", 2, N0, "BCDE"}, {"ABCDE", -N0, 2, "AB"},
+      // A null (or otherwise out-of-range) start counts from the first byte, a null count is 0.
+      {"ABCDE", N0, 2, "AB"},   {"ABCDE", 2, N0, ""},     {"ABCDE", -N0, 2, "AB"},
+      {"ABCDE", INFINITY, 2, "AB"}, {"ABCDE", 2, INFINITY, ""}, {"ABCDE", 1e19, 3, "ABC"},
+      {"ABCDE", 1e18, 1, ""},   {"ABCDE", 3, 1e18, "CDE"},
       {"ABCDE", 2, kNaN, ""},   {"ABCDE", kNaN, 2, "AB"}, {"", 1, 1, ""},
       {"ABCDE", 5, 1, "E"},     {"ABCDE", -3e9, 3e9, "ABCDE"},
       // Only the characters wholly inside the byte range.
