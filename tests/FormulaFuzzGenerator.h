@@ -64,7 +64,7 @@ class FormulaGenerator {
       m_texts.push_back(name);
       return name + ":=" + body + ";";
     }
-    const std::string body = Number(3);
+    const std::string body = Number(2 + Below(4));
     if (kind >= 85) return body + Attributes() + ";";
     m_numbers.push_back(name);
     if (kind < 40) return name + ":=" + body + ";";
@@ -193,7 +193,10 @@ class FormulaGenerator {
       const std::string fn = Pick(kWindows);
       if (fn == "BARSLAST" || fn == "WINNER") return fn + "(" + Number(depth - 1) + ")";
       if (fn == "SMA") return fn + "(" + Number(depth - 1) + "," + Literal() + "," + Literal() + ")";
-      return fn + "(" + Number(depth - 1) + "," + (Chance(60) ? Literal() : Number(depth - 1)) + ")";
+      static const char* const kPerBar[] = {"BARPOS", "-BARPOS", "BARPOS*3000000000", "C*1000", "MOD(BARPOS,7)-3",
+                                            "BARSCOUNT(C)", "(0/0)", "IF(C>O,2147483647,-2147483648)"};
+      const std::string n = Chance(40) ? Literal() : Chance(50) ? std::string(Pick(kPerBar)) : Number(depth - 1);
+      return fn + "(" + Number(depth - 1) + "," + n + ")";
     }
     const FUNCTION_INFO* f = m_functions[Below(static_cast<int>(m_functions.size()))];
     for (int tries = 0; tries < 10 && f->resultType != 0 && !Chance(5); ++tries)

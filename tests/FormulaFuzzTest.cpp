@@ -12,6 +12,7 @@
 //       --gtest_filter='FormulaFuzz.SeededRandomFormulas'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +39,7 @@ namespace {
 using enginetest::FakeHost;
 using enginetest::MakeTime;
 
-enum class Prices { kOrdinary, kExtreme, kEqual, kZeroVolume, kHugeAmount, kCount };
+enum class Prices { kOrdinary, kExtreme, kEqual, kZeroVolume, kHugeAmount, kOddTimes, kCount };
 
 struct Scenario {
   int bars;
@@ -98,6 +99,15 @@ std::vector<KLINE_ITEM> MakeBars(int count, Prices prices, int period) {
         b.high = base + 1.0f;
         b.low = base - 1.0f;
         b.close = base;
+        break;
+      case Prices::kOddTimes:  // stamps out of order, repeated and impossible
+        b.open = b.high = b.low = b.close = base;
+        b.volume = 10.0;
+        b.amount = 100.0;
+        if (i % 4 == 1) b.time = bars.back().time;
+        if (i % 5 == 2) b.time = MakeTime(2019, 2, 31, 25, 61, 61);
+        if (i % 7 == 3) b.time = MakeTime(0, 0, 0, 0, 0, 0);
+        if (i % 11 == 4) b.time = MakeTime(65535, 12, 31);
         break;
       case Prices::kHugeAmount:
         b.open = b.high = b.low = b.close = base;
@@ -225,7 +235,10 @@ class FormulaFuzz : public storetest::StoreTest {
       EXPECT_FALSE(o.err.empty()) << "a failed run without an error text";
     } else {
       o.barCount = barCount;
-      EXPECT_EQ(barCount, static_cast<int>(bars.size()));
+      barCount = std::max(barCount, 0);
+      if (s.prices != Prices::kOddTimes) {
+        EXPECT_EQ(barCount, static_cast<int>(bars.size()));
+      }
       ReadOutputs(core.get(), cursor, barCount, o);
       if (cursor != nullptr) {
         double* unnamed = FORMULA_CORE_GetResult(core.get(), cursor, "NOSUCHLINE");
@@ -235,10 +248,11 @@ class FormulaFuzz : public storetest::StoreTest {
     // Running again on the same engine must keep every promise too. The lines of the first
     // run stay with the engine (unnamed ones are numbered on), so there are at least as many.
     err[0] = '\0';
-    OUTPUT_CURSOR* again = FORMULA_CORE_ExecSrcCode(core.get(), source.c_str(), nullptr, err);
+    int againBars = -1;
+    OUTPUT_CURSOR* again = FORMULA_CORE_ExecSrcCode(core.get(), source.c_str(), &againBars, err);
     if (again != nullptr) {
       Outcome second;
-      ReadOutputs(core.get(), again, static_cast<int>(bars.size()), second);
+      ReadOutputs(core.get(), again, std::max(againBars, 0), second);
       EXPECT_GE(second.lines, o.lines);
     }
     core.reset();
@@ -305,6 +319,10 @@ class FormulaFuzz : public storetest::StoreTest {
 
   static Scenario ScenarioFor(uint64_t i) {
     static const int kBars[] = {0, 1, 2, 3, 300, 1, 2, 3, 60};
+    if (i % 97 == 50) {  // now and then a long history, where a slow kernel shows
+      Scenario big{4000, Prices::kOrdinary, (i / 97) % 2 == 0, true, 9};
+      return big;
+    }
     static const int kPeriods[] = {9, 9, 10, 11, 0, 3, 4, 6, 13, 1};
     Scenario s;
     s.bars = kBars[i % 9];
