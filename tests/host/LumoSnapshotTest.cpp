@@ -172,6 +172,8 @@ TEST(LumoSnapshot, AFolderGivenAsADataFileIsRefusedNotACrash) {
       {"--bars", bars, "--finance", folder},
       {"--bars", bars, "--capital", folder},
       {"--bars", bars, "--index", folder},
+      {"--bars", bars, "--blocks", folder},
+      {"--bars", bars, "--underlying", folder},
       {"--bars", folder},
   };
   for (const auto& options : cases) {
