@@ -1,0 +1,20 @@
+// The readable listing of a run's drawing outputs: for each drawing call its draw type, its
+// fixed values and texts, and one CSV row per bar that carries a value. Texts in UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "LumoCore.h"
+
+namespace lumo_host {
+
+// Writes the section "# drawing outputs" (nothing when there are no blocks), listing the bars
+// from firstBar on. Values are printed with `decimals` decimals; the null value is an empty cell.
+void WriteDrawingReport(std::FILE* out, const std::vector<const FORMULA_FUNCTION_OUTPUT*>& blocks,
+                        const KLINE_TIME* times, int barCount, long firstBar, int decimals);
+
+// The built-in name of a draw type ("POLYLINE" ...), "?" outside 0-28.
+const char* DrawTypeName(uint32_t drawType);
+
+}  // namespace lumo_host
