@@ -37,10 +37,12 @@ class ReferenceFormula : public ::testing::Test {
       b.time.day = static_cast<uint8_t>(1 + i % 28);
       b.time.hour = 15;
       price = std::max(1.0, price + step(rng));
-      b.open = static_cast<float>(price + step(rng) / 2);
-      b.close = static_cast<float>(price);
-      b.high = std::max(b.open, b.close) + 0.1f;
-      b.low = std::min(b.open, b.close) - 0.1f;
+      const float open = static_cast<float>(price + step(rng) / 2);
+      const float close = static_cast<float>(price);
+      b.open = open;
+      b.close = close;
+      b.high = std::max(open, close) + 0.1f;
+      b.low = std::min(open, close) - 0.1f;
       b.volume = 1000 + i;
       b.amount = 2.5e9 + 1e7 * (i % 17);  // daily turnover above a billion
       bars_.push_back(b);

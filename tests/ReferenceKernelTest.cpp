@@ -180,14 +180,40 @@ Series RandomCounts(std::mt19937& rng, size_t size) {
   return n;
 }
 
+// Short windows mixed with N = 0, negative and null bars: long stretches where no window
+// trims the queue, so a queue sized for the longest window fills up.
+Series RandomShortCounts(std::mt19937& rng, size_t size) {
+  const double special[] = {0, 0, 0, -1, N0, 4.5};
+  std::uniform_int_distribution<int> kind(0, 9), window(1, 4);
+  std::uniform_int_distribution<size_t> pick(0, std::size(special) - 1);
+  Series n(size);
+  for (double& v : n) v = kind(rng) < 7 ? special[pick(rng)] : window(rng);
+  return n;
+}
+
+// A steady fall (odd rounds) or rise with ties, nulls and NaN: long monotonic runs keep many
+// bars in a queue of window extremes.
+Series RandomTrend(std::mt19937& rng, size_t size, bool falling) {
+  std::uniform_int_distribution<int> kind(0, 19);
+  Series x(size);
+  double level = 0;
+  for (double& v : x) {
+    const int c = kind(rng);
+    if (c > 2) level += falling ? -1 : 1;
+    v = c == 0 ? N0 : c == 1 ? kNaN : level;
+  }
+  return x;
+}
+
 TEST(ReferenceKernel, WindowExtremesMatchTheOracle) {
   std::mt19937 rng(1103);
-  for (int round = 0; round < 60; ++round) {
-    const size_t size = 1 + round * 7;
-    const Series x = RandomValues(rng, size);
+  for (int round = 0; round < 120; ++round) {
+    const size_t size = 1 + round * 4;
+    const Series x = round % 3 == 0 ? RandomValues(rng, size) : RandomTrend(rng, size, round % 2);
     // Per-bar N, then one N for the whole series (the queue's steady path).
-    const Series ns[] = {RandomCounts(rng, size), Series(size, 1.0 + round % 13),
-                         Series(size, 0.0)};
+    const Series ns[] = {RandomCounts(rng, size), RandomShortCounts(rng, size),
+                         Series(size, 1.0 + round % 13), Series(size, 0.0),
+                         Series(size, 1e6)};
     for (const Series& n : ns) {
       ASSERT_TRUE(SameBits(Apply(k::Highest, x, n), reforacle::Highest(x, n))) << "HHV " << round;
       ASSERT_TRUE(SameBits(Apply(k::Lowest, x, n), reforacle::Lowest(x, n))) << "LLV " << round;
@@ -459,8 +485,8 @@ TEST(ReferenceKernel, CountersMatchTheOracle) {
     const size_t size = 1 + round * 5;
     const Series c = RandomConditions(rng, size);
     const Series v = RandomValues(rng, size);
-    const Series ns[] = {RandomCounts(rng, size), Series(size, 1.0 + round % 9),
-                         Series(size, 0.0)};
+    const Series ns[] = {RandomCounts(rng, size), RandomShortCounts(rng, size),
+                         Series(size, 1.0 + round % 9), Series(size, 0.0)};
     ASSERT_TRUE(SameBits(Apply(k::BarsCount, c), reforacle::BarsCount(c))) << round;
     ASSERT_TRUE(SameBits(Apply(k::BarsLast, c), reforacle::BarsLast(c))) << round;
     ASSERT_TRUE(SameBits(Apply(k::BarsSince, c), reforacle::BarsSince(c))) << round;
