@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "OutputJson.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -187,7 +188,55 @@ std::string When(const KLINE_TIME* times, int i) {
   return buf;
 }
 
+std::string JsonNumber(double v, int decimals) {
+  return v == kNull || v != v || v - v != 0 ? std::string("null") : Number(v, decimals);
+}
+
+std::string JsonTime(const KLINE_TIME* times, int i) {
+  char buf[64];
+  const KLINE_TIME t = times[i];
+  std::snprintf(buf, sizeof buf, "\"%04d-%02d-%02d %02d:%02d:%02d\"", int{t.year}, int{t.month},
+                int{t.day}, int{t.hour}, int{t.minute}, int{t.second});
+  return buf;
+}
+
 }  // namespace
+
+std::string DrawingJsonMembers(const FORMULA_FUNCTION_OUTPUT* b, const KLINE_TIME* times, int barCount,
+                               long firstBar, int decimals) {
+  if (b == nullptr) return "\"drawType\":null,\"drawTypeName\":null,\"fixed\":[],\"bars\":[]";
+  if (times == nullptr) barCount = 0;
+  const int from = firstBar < 0 ? 0 : (firstBar > barCount ? barCount : static_cast<int>(firstBar));
+  const uint32_t type = b->drawType;
+  std::string j = "\"drawType\":" + std::to_string(unsigned{type}) +
+                  ",\"drawTypeName\":" + JsonString(DrawTypeName(type)) + ",\"fixed\":[";
+  const Listing l = Describe(b, decimals);
+  for (size_t k = 0; k < l.fixed.size(); ++k) j += (k ? "," : "") + JsonString(l.fixed[k]);
+  j += "],\"bars\":[";
+  bool first = true;
+  for (int i = from; i < barCount; ++i) {
+    std::string bar;
+    if (l.towers != nullptr) {
+      const TOWER_RECORD t = l.towers[i];
+      bar = ",\"state\":" + std::to_string(int{t.state}) + ",\"upper\":" + JsonNumber(t.upper, decimals) +
+            ",\"middle\":" + JsonNumber(t.middle, decimals) + ",\"lower\":" + JsonNumber(t.lower, decimals);
+    } else {
+      bool carries = false;
+      for (const Column& c : l.columns) carries = carries || (c.marks && c.values != nullptr && c.values[i] != kNull);
+      if (!carries) continue;
+      for (const Column& c : l.columns) {
+        bar += "," + JsonString(c.name) + ":" + (c.values != nullptr ? JsonNumber(c.values[i], decimals) : "null");
+      }
+      if (l.textList != nullptr) {
+        const size_t at = static_cast<size_t>(i);
+        bar += ",\"text\":" + (at < l.textList->size() ? JsonString(Utf8((*l.textList)[at])) : std::string("null"));
+      }
+    }
+    j += (first ? "" : ",") + std::string("{\"time\":") + JsonTime(times, i) + bar + "}";
+    first = false;
+  }
+  return j + "]";
+}
 
 const char* DrawTypeName(uint32_t drawType) {
   return drawType < DRAWTYPE_COUNT ? kNames[drawType] : "?";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "LumoCore.h"
@@ -13,6 +14,13 @@ namespace lumo_host {
 // from firstBar on. Values are printed with `decimals` decimals; the null value is an empty cell.
 void WriteDrawingReport(std::FILE* out, const std::vector<const FORMULA_FUNCTION_OUTPUT*>& blocks,
                         const KLINE_TIME* times, int barCount, long firstBar, int decimals);
+
+// One drawing output as the members of a JSON object (without braces): "drawType",
+// "drawTypeName", "fixed" (its fixed values and texts as "name: value" texts) and "bars" (one
+// object per bar from firstBar on that carries a value: "time", the block's series by name,
+// null for a bar without a value, and "text" where the block has a text per bar).
+std::string DrawingJsonMembers(const FORMULA_FUNCTION_OUTPUT* block, const KLINE_TIME* times,
+                               int barCount, long firstBar, int decimals);
 
 // The built-in name of a draw type ("POLYLINE" ...), "?" outside 0-28.
 const char* DrawTypeName(uint32_t drawType);

@@ -18,6 +18,7 @@
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "OutputJson.h"
+#include "SnapshotFile.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -80,6 +81,10 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std
   if (!o.financeFile.empty()) {
     if (!ReadFinanceCsv(o.financeFile, d.finance, error)) return false;
     d.hasFinance = true;
+  }
+  if (!o.snapshotFile.empty()) {
+    if (!ReadSnapshotFile(o.snapshotFile, d.quote, error)) return false;
+    d.hasQuote = true;
   }
   return true;
 }

@@ -16,6 +16,7 @@ const char kUsage[] =
     "usage:\n"
     "  lumo run --bars FILE.csv [--bars-period P] [--index FILE.csv] [--capital FILE.csv]\n"
     "           [--finance FILE.csv] [--data-dir DIR (then --bars may be left out)]\n"
+    "           [--snapshot FILE.txt]\n"
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"

@@ -139,8 +139,12 @@ TEST_F(LumoDrawingOutput, JsonNamesEachDrawingByItsType) {
   const Result r = Lumo(Args({"--format", "json", "--drawings", file}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("# drawing outputs"), std::string::npos);
-  EXPECT_NE(r.out.find("{\"name\":\"(drawing 1)\",\"drawType\":0}"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("{\"name\":\"(drawing 4)\",\"drawType\":10}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"name\":\"(drawing 1)\",\"drawType\":0,\"drawTypeName\":\"POLYLINE\",\"fixed\":[],"
+                       "\"bars\":[{\"time\":\"2024-03-02 15:00:00\",\"price\":12.000},"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("{\"name\":\"(drawing 4)\",\"drawType\":10,\"drawTypeName\":\"DRAWTWR\""), std::string::npos)
+      << r.out;
   EXPECT_EQ(Slurp(file), kSection);
   std::remove(file.c_str());
 }
