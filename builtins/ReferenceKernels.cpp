@@ -1,12 +1,11 @@
 // Reference, bar-counting and window-extreme kernels. See ReferenceKernels.h for the conventions.
 //
 // The window extremes keep a monotonic queue of the bars that can still be the extreme of a
-// window ending at the current bar, so a window of any length costs O(1) per bar on average;
-// the queue is a ring no larger than the longest window asked for. With one N on every bar
-// (the usual case) a tight walk moves the window by one bar per bar. With N changing bar by
-// bar, a bar whose window starts before the queue's start (N grew by more than one) rebuilds
-// the queue over its own window, which costs what rescanning that window costs. The extreme
-// since bar 0 (N = 0) is a running value of its own.
+// window ending at the current bar; the queue is a ring about twice the longest window asked
+// for. With one N on every bar (the usual case) a tight walk moves the window by one bar per
+// bar, O(1) per bar on average. With N changing bar by bar the queue keeps its front and each
+// window's extreme is searched in it from the previous one's, O(log d) for a window start that
+// moves by d bars. The extreme since bar 0 (N = 0) is a running value of its own.
 //
 // The bar counters run in one pass (BARSNEXT and BARSSINCEN's first-true table from the last
 // bar backwards), COUNT takes differences of prefix counts, and TOPRANGE / LOWRANGE keep a stack
