@@ -1,7 +1,7 @@
 // Reference, bar-counting and window-extreme kernels. See ReferenceKernels.h for the conventions.
 //
 // The window extremes keep a monotonic queue of the bars that can still be the extreme of a
-// window ending at the current bar; the queue is a ring about twice the longest window asked
+// window ending at the current bar; the queue is a ring at most twice the longest window asked
 // for. With one N on every bar (the usual case) a tight walk moves the window by one bar per
 // bar, O(1) per bar on average. With N changing bar by bar the queue keeps its front and each
 // window's extreme is searched in it from the previous one's, O(log d) for a window start that
