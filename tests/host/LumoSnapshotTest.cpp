@@ -113,6 +113,16 @@ TEST(LumoSnapshot, TheSampleSnapshotAndFinanceBlockReachTheBuiltIns) {
   }
 }
 
+TEST(LumoSnapshot, IssueDateAloneStillGetsTheFinanceBlock) {
+  // The creator for one formula asks for the finance block only for a source that needs it.
+  for (const char* creator : {"formula", "kline"}) {
+    const Result r = Lumo(SnapshotRun({"--finance", kSamples + "/finance.csv", "--formula", "X:ISSUEDATE;",
+                                       "--creator", creator}));
+    ASSERT_EQ(r.status, 0) << creator << ": " << r.err;
+    EXPECT_EQ(LastRow(r), (std::vector<double>{991110})) << creator;
+  }
+}
+
 TEST(LumoSnapshot, WithoutTheFilesTheValuesAreZero) {
   const Result r = Lumo(SnapshotRun({"--formula", "A1:DYNAINFO(7);A2:DYNAINFO(11);A3:FINANCE(40);A4:ASKPRICE(1);"}));
   ASSERT_EQ(r.status, 0) << r.err;
