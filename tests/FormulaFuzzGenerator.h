@@ -103,6 +103,9 @@ class FormulaGenerator {
   std::string Variable() {
     static const char* const kVars[] = {"C", "O", "H", "L", "V", "AMOUNT", "VOL", "CLOSE", "DATE", "BARPOS", "INDEXC"};
     if (!m_numbers.empty() && Chance(40)) return m_numbers[Below(static_cast<int>(m_numbers.size()))];
+    // Parameters and an extra series the host passes in one of the run modes.
+    static const char* const kHostNames[] = {"P1", "P2", "EXT"};
+    if (Chance(4)) return Pick(kHostNames);
     return Pick(kVars);
   }
 

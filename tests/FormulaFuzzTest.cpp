@@ -32,6 +32,7 @@
 #include "FunctionInfo.h"
 #include "StoreFixture.h"
 #include "engine/FormulaCoreHandle.h"
+#include "engine/ProcessState.h"
 #include "store/StoredFormulaFinder.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct Scenario {
   bool hostData;   // capital, finance, snapshot, security, tables, finance series
   bool callerBars; // bars handed to the creator rather than asked of the host
   int period;
+  bool asFormula = false;  // a FORMULA record with parameters and an extra series
 };
 
 std::vector<KLINE_ITEM> MakeBars(int count, Prices prices, int period) {
@@ -211,7 +213,40 @@ class FormulaFuzz : public storetest::StoreTest {
     FakeHost::Scope scope(host);
     const KLINE_TIME start = MakeTime(2018, 1, 1), end = MakeTime(2021, 12, 31);
     EnginePtr core;
-    if (s.callerBars && !bars.empty()) {
+    // A stored-formula record of the text with two parameters at extreme values.
+    std::string src = source;
+    std::vector<FORMULA_PARA> params(2);
+    std::memset(params.data(), 0, params.size() * sizeof(FORMULA_PARA));
+    std::strcpy(params[0].name, "P1");
+    std::strcpy(params[1].name, "P2");
+    for (int k = 0; k < 20; ++k) {
+      params[0].value[k] = k % 2 ? 3e9 : -1.0;
+      params[1].value[k] = k % 3 ? 0.0 : 1e308;
+    }
+    FORMULA formula;
+    std::memset(&formula, 0, sizeof formula);
+    formula.fid = -1;
+    std::strcpy(formula.name, "FUZZ");
+    formula.src = src.data();
+    formula.para = params.data();
+    formula.paracount = 2;
+    std::vector<double> ext(bars.size());
+    for (size_t k = 0; k < ext.size(); ++k) ext[k] = k % 3 == 0 ? DBL_MAX : k % 3 == 1 ? -3e9 : 1e308;
+    std::vector<EXTRA_CONST> extras(1);
+    extras[0].name = "EXT";
+    extras[0].series = ext.data();
+    HOST_VECTOR extraList;
+    std::memset(&extraList, 0, sizeof extraList);
+    extraList.first = extras.data();
+    extraList.last = extras.data() + extras.size();
+    extraList.end = extraList.last;
+    int32_t hostContext = 7;
+    const bool asFormula = s.asFormula && !bars.empty();
+    if (asFormula) {
+      core.reset(FORMULA_CORE_Create_Use_KLine_Data_Formula(FakeHost::GetData(), FakeHost::FreeData(), "fuzz", 0,
+                                                            s.period, 1, "600000", start, end, bars.data(),
+                                                            static_cast<int>(bars.size()), &formula, &hostContext));
+    } else if (s.callerBars && !bars.empty()) {
       core.reset(FORMULA_CORE_Create_Use_KLine_Data(FakeHost::GetData(), FakeHost::FreeData(), "fuzz", 0, s.period, 1,
                                                     "600000", start, end, bars.data(), static_cast<int>(bars.size())));
     } else {
@@ -227,7 +262,9 @@ class FormulaFuzz : public storetest::StoreTest {
     std::memset(err, 0x55, sizeof err);
     err[0] = '\0';
     int barCount = -12345;
-    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core.get(), source.c_str(), &barCount, err);
+    OUTPUT_CURSOR* cursor =
+        asFormula ? FORMULA_CORE_Exec_Formula_ExtraConst(core.get(), &barCount, err, &formula, &extraList)
+                  : FORMULA_CORE_ExecSrcCode(core.get(), source.c_str(), &barCount, err);
     EXPECT_NE(std::memchr(err, '\0', sizeof err), nullptr) << "error text without its terminator";
     o.err.assign(err, strnlen(err, sizeof err));
     o.ok = cursor != nullptr;
@@ -256,6 +293,13 @@ class FormulaFuzz : public storetest::StoreTest {
       EXPECT_GE(second.lines, o.lines);
     }
     core.reset();
+    // The block and underlying tables are kept for the process: they go back to this host
+    // before it ends, so every run starts with an empty cache.
+    for (const HOST_DATA_CACHE_ENTRY& e : TakeHostDataCache())
+      if (e.freeData != nullptr) e.freeData(e.data, static_cast<int>(e.request));
+    g_hmStkBkData.store(nullptr);
+    g_hmFinFutureTargetData.store(nullptr);
+    EXPECT_EQ(host.TablesOutstanding(), 0u) << "a kept table not handed back";
     EXPECT_EQ(host.Outstanding(), 0u) << "a buffer not handed back to the host";
     EXPECT_TRUE(host.faults.empty()) << (host.faults.empty() ? "" : host.faults.front());
     Inspect(source);
@@ -330,6 +374,7 @@ class FormulaFuzz : public storetest::StoreTest {
     s.hostData = ((i / 3) % 2) == 0;
     s.callerBars = ((i / 7) % 2) == 0;
     s.period = kPeriods[(i / 11) % 10];
+    s.asFormula = (i % 4) == 3;
     return s;
   }
 
