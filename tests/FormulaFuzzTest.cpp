@@ -325,6 +325,18 @@ class FormulaFuzz : public storetest::StoreTest {
       }
       ++o.lines;
     }
+    // The older walk: drawing blocks first, then every line once more.
+    OUTPUT_CURSOR old{0, 0};
+    guard = 0;
+    while (FORMULA_CORE_GetNextOutput_old(core, &old, &item)) {
+      ASSERT_LT(++guard, 20000) << "the older output walk does not end";
+      if (item.name == nullptr) {
+        CheckDrawing(static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data), barCount);
+      } else if (item.data != nullptr && barCount > 0) {
+        volatile double lastValue = static_cast<const double*>(item.data)[barCount - 1];
+        (void)lastValue;
+      }
+    }
   }
 
   static void CheckDrawing(const FORMULA_FUNCTION_OUTPUT* draw, int barCount) {
