@@ -469,3 +469,48 @@ TEST_F(FormulaFuzz, SeededRandomFormulas) {
 }
 
 }  // namespace
+
+// Hostile formulas of every family run over engines of 0 to 3 bars with and without host data:
+// each run keeps the interface's promises, and where the rule fixes the answer, the last line
+// of the 3-bar ordinary engine (closes 10, 17.25, 13) is that answer.
+TEST_F(FormulaFuzz, HostileFormulasKeepThePromises) {
+  constexpr double N0 = DBL_MAX;
+  struct Case {
+    const char* source;
+    std::vector<double> expected;  // empty: only the promises are checked
+  };
+  const Case cases[] = {
+      {"X:REFX(C,2147483647);", {N0, N0, N0}},           // the first bar already reaches past the end
+      {"X:HHV(C,0);", {10, 17.25, 17.25}},               // 0: every bar so far
+      {"X:COUNT(C>0,-1);", {0, 0, 0}},                   // a negative window counts nothing
+      {"X:BARSNEXT(C<0);", {3, 2, 1}},                   // never true: the bars left
+      {"X:TOTALBARSCOUNT;", {3, 3, 3}},
+      {"X:HHV(C,3000000000)+LLV(C,-3000000000)+REF(C,POW(10,308))+SUM(C,0/0);", {}},
+      {"X:\"SELF.X\";", {}},                              // a formula that refers to itself
+      {"X:\"PINGA.X\"+\"PINGB.X#WEEK\";", {}},            // a ring of two
+      {"X:STKINDI('','SELF.X',1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18);", {}},
+      {"X:WINNER(POW(10,308))+COST(-1)+PPART(3000000000)+LWINNER(-5,C)+PWINNER(2147483647,0/0);", {}},
+      {"X:COSTEX(C,REF(C,BARPOS))+WINNEREX(-1);", {}},
+      {"X:ZIG(3,0)+ZIG(9,-1)+PEAK(3,POW(10,308),0)+TROUGHBARS(2,0/0,-2147483648);", {}},
+      {"X:SAR(0,0,0)+SARTURN(2147483647,-5,POW(10,308))+FLATZIG(C,-1);", {}},
+      {"FLOATRGN(C,O,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18);X:C;", {}},
+      {"V0:=VAR2STR(C,-2147483648);DRAWTEXT_FIX(1,-3000000000,POW(10,308),0,V0);X:C;", {}},
+      {"V0:=VARCAT('A',C,-1,0/0,POW(10,308),'',V,O,H,L,1,2,3,4,5,6,7,8,9,10);DRAWMOVETEXT(C,V0);X:C;", {}},
+      {"X:STRTONUM(STRMID(STRCAT('1','2'),-2147483648,POW(10,308)))+STRFIND('','',3000000000);", {}},
+      {"X:FINANCE(-1)+FINANCE(2147483647)+DYNAINFO(0/0)+PFIN(3000000000)+CAPITAL;", {}},
+      {"X:INBLOCK('')+GNBLOCKNUM+BETA(BARPOS)+BETAUP(0)+BETADOWN(-1);", {}},
+      {"DRAWTWR(C);DRAWGBK(C>0,'');PARTLINE(C,1,2,3,4,5,6,7,8,9);X:C;", {}},
+  };
+  for (const Case& c : cases) {
+    for (int bars = 0; bars <= 3; ++bars) {
+      for (bool hostData : {false, true}) {
+        const Scenario s{bars, Prices::kOrdinary, hostData, bars % 2 == 1, 9};
+        SCOPED_TRACE(std::to_string(bars) + " bars, host data " + std::to_string(hostData));
+        const Outcome o = Run(c.source, s);
+        if (c.expected.empty() || bars != 3) continue;
+        ASSERT_TRUE(o.ok) << c.source << ": " << o.err;
+        EXPECT_EQ(o.last, c.expected) << c.source;
+      }
+    }
+  }
+}
