@@ -46,7 +46,9 @@ inline uint64_t RankKey(double v) {
 
 // The place of every bar's key in ascending key order, equal keys in bar order, so every place
 // is taken once: placed[i] holds the place in its low 32 bits and, in its high 32 bits, the
-// first place of that key, below which lie exactly the values ordered below bar i's.
+// first place of that key, below which lie exactly the values ordered below bar i's. A long
+// series of few distinct keys (prices on a tick) gets the rank of its key among the distinct
+// keys in both halves instead, and is counted per rank (RankCounts) rather than per place.
 //
 // An LSD radix sort that skips a pass whose digit is the same for every key. Where it can, it
 // sorts a short order-preserving code of each value packed with the bar number in one 64-bit
@@ -85,7 +87,33 @@ inline int64_t SignedKey(double v) {
   return (b & kSignBit) != 0 ? -magnitude : magnitude;
 }
 
-std::unique_ptr<uint64_t[]> PlaceByPairs(const double* x, size_t n, std::unique_ptr<uint64_t[]> placed) {
+// Distinct keys up to which a long series is counted per key rank.
+constexpr size_t kFewKeys = 4096;
+
+struct Placed {
+  std::unique_ptr<uint64_t[]> placed;
+  size_t ranks = 0;  // 0: places; otherwise the number of distinct keys, and placed holds ranks
+};
+
+// Writes placed from the sorted order: same(p) tells whether sorted element p has the key of
+// element p - 1, barOf(p) its bar.
+template <typename Same, typename BarOf>
+size_t WritePlaces(size_t n, Same same, BarOf barOf, uint64_t* placed) {
+  size_t distinct = 1;
+  for (size_t p = 1; p < n; ++p) distinct += same(p) ? 0 : 1;
+  const bool byRank = distinct <= kFewKeys && distinct * 64 <= n;
+  uint64_t first = 0, rank = 0;
+  for (size_t p = 0; p < n; ++p) {
+    if (p > 0 && !same(p)) {
+      first = p;
+      ++rank;
+    }
+    placed[barOf(p)] = byRank ? (rank << 32) | rank : (first << 32) | p;
+  }
+  return byRank ? distinct : 0;
+}
+
+Placed PlaceByPairs(const double* x, size_t n, std::unique_ptr<uint64_t[]> placed) {
   constexpr size_t kBuckets = size_t{1} << kDigitBits;
   struct Entry {
     uint64_t key;
@@ -107,17 +135,14 @@ std::unique_ptr<uint64_t[]> PlaceByPairs(const double* x, size_t n, std::unique_
     RadixPass(a, b, n, c, kBuckets, [shift](const Entry& e) { return (e.key >> shift) & (kBuckets - 1); });
     std::swap(a, b);
   }
-  uint64_t group = 0;
-  for (size_t p = 0; p < n; ++p) {
-    if (p > 0 && a[p].key != a[p - 1].key) group = p;
-    placed[a[p].bar] = (group << 32) | p;
-  }
-  return placed;
+  const size_t ranks = WritePlaces(
+      n, [a](size_t p) { return a[p].key == a[p - 1].key; }, [a](size_t p) { return a[p].bar; }, placed.get());
+  return Placed{std::move(placed), ranks};
 }
 
-std::unique_ptr<uint64_t[]> PlaceKeys(const double* x, size_t n) {
+Placed PlaceKeys(const double* x, size_t n) {
   std::unique_ptr<uint64_t[]> placed(new uint64_t[n]);
-  if (n == 0) return placed;
+  if (n == 0) return Placed{std::move(placed), 0};
   bool anyOrdinary = false;
   int64_t least = 0, most = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -166,12 +191,10 @@ std::unique_ptr<uint64_t[]> PlaceKeys(const double* x, size_t n) {
     std::swap(a, b);
   }
   if (a == placed.get()) placed.swap(words);  // the places go to the buffer not holding a
-  uint64_t group = 0;
-  for (size_t p = 0; p < n; ++p) {
-    if (p > 0 && (a[p] >> indexBits) != (a[p - 1] >> indexBits)) group = p;
-    placed[a[p] & indexMask] = (group << 32) | p;
-  }
-  return placed;
+  const size_t ranks = WritePlaces(
+      n, [a, indexBits](size_t p) { return (a[p] >> indexBits) == (a[p - 1] >> indexBits); },
+      [a, indexMask](size_t p) { return a[p] & indexMask; }, placed.get());
+  return Placed{std::move(placed), ranks};
 }
 
 inline uint32_t PlaceOf(uint64_t placed) { return static_cast<uint32_t>(placed); }
@@ -216,6 +239,40 @@ class PlaceCounts {
   std::vector<int32_t> tree_;
 };
 
+// Counts per key rank for few distinct keys: a Fenwick tree over the ranks, as small as the
+// block tree of PlaceCounts and without its bits.
+class RankCounts {
+ public:
+  explicit RankCounts(size_t ranks) : tree_(ranks + 1, 0) {}
+  void Take(uint32_t rank) {
+    for (size_t b = size_t{rank} + 1; b < tree_.size(); b += b & (~b + 1)) ++tree_[b];
+  }
+  void Free(uint32_t rank) {
+    for (size_t b = size_t{rank} + 1; b < tree_.size(); b += b & (~b + 1)) --tree_[b];
+  }
+  // How many taken values have a rank below `rank`.
+  int64_t Below(uint32_t rank) const {
+    int64_t sum = 0;
+    for (size_t b = rank; b > 0; b -= b & (~b + 1)) sum += tree_[b];
+    return sum;
+  }
+
+ private:
+  std::vector<int32_t> tree_;
+};
+
+// Runs sweep with the counting structure that suits what PlaceKeys gave.
+template <typename Sweep>
+void CountWith(size_t ranks, size_t places, const Sweep& sweep) {
+  if (ranks != 0) {
+    RankCounts taken(ranks);
+    sweep(taken);
+  } else {
+    PlaceCounts taken(places);
+    sweep(taken);
+  }
+}
+
 // Window lengths at which counting by a scan beats the tree.
 constexpr int64_t kScanWindow = 48;
 
@@ -246,26 +303,29 @@ void RankFromTop(const double* x, const double* n, int count, double* out) {
     }
     return;
   }
-  const std::unique_ptr<uint64_t[]> placed = PlaceKeys(x, static_cast<size_t>(bars));
-  PlaceCounts taken(static_cast<size_t>(bars));
-  int64_t held = 0;
-  for (int64_t i = 0; i < bars; ++i) {
-    const bool null = IsNull(x[i]);
-    if (k == 0) {
-      if (null) continue;  // the history holds the non-null values only
-      taken.Take(PlaceOf(placed[i]));
-      ++held;
-    } else {
-      taken.Take(PlaceOf(placed[i]));  // a null bar stays in the window as the null value
-      if (i - k >= 0) {
-        taken.Free(PlaceOf(placed[i - k]));
-      } else {
+  const Placed sorted = PlaceKeys(x, static_cast<size_t>(bars));
+  const uint64_t* placed = sorted.placed.get();
+  const auto sweep = [&](auto& taken) {
+    int64_t held = 0;
+    for (int64_t i = 0; i < bars; ++i) {
+      const bool null = IsNull(x[i]);
+      if (k == 0) {
+        if (null) continue;  // the history holds the non-null values only
+        taken.Take(PlaceOf(placed[i]));
         ++held;
+      } else {
+        taken.Take(PlaceOf(placed[i]));  // a null bar stays in the window as the null value
+        if (i - k >= 0) {
+          taken.Free(PlaceOf(placed[i - k]));
+        } else {
+          ++held;
+        }
+        if (null) continue;
       }
-      if (null) continue;
+      out[i] = static_cast<double>(held - taken.Below(FirstOf(placed[i])));
     }
-    out[i] = static_cast<double>(held - taken.Below(FirstOf(placed[i])));
-  }
+  };
+  CountWith(sorted.ranks, static_cast<size_t>(bars), sweep);
 }
 
 void RankFromBottom(const double* x, const double* n, int count, double* out) {
@@ -293,8 +353,8 @@ void RankFromBottom(const double* x, const double* n, int count, double* out) {
     }
     return;
   }
-  const std::unique_ptr<uint64_t[]> placed = PlaceKeys(x, static_cast<size_t>(bars));
-  PlaceCounts taken(static_cast<size_t>(bars));
+  const Placed sorted = PlaceKeys(x, static_cast<size_t>(bars));
+  const uint64_t* placed = sorted.placed.get();
   // Lower values among bars 0 .. from - 1 are taken away once the sweep has inserted bar
   // from - 1: the bars waiting for that moment, chained per bar.
   std::vector<int32_t> firstWaiting(static_cast<size_t>(bars), -1), nextWaiting(static_cast<size_t>(bars), -1);
@@ -305,21 +365,24 @@ void RankFromBottom(const double* x, const double* n, int count, double* out) {
       firstWaiting[from[i] - 1] = static_cast<int32_t>(i);
     }
   }
-  for (int64_t i = 0; i < bars; ++i) {
-    if (from[i] >= 0) {
-      if (from[i] < i) {
-        // Nothing is lower than a NaN; a null counts through nullsBefore, never as lower.
-        const int64_t lower = IsNan(x[i]) ? 0 : taken.Below(FirstOf(placed[i])) - lowerBefore[i];
-        out[i] = static_cast<double>(1 + lower + nullsBefore[i] - nullsBefore[from[i]]);
-      } else {
-        out[i] = 1.0;
+  const auto sweep = [&](auto& taken) {
+    for (int64_t i = 0; i < bars; ++i) {
+      if (from[i] >= 0) {
+        if (from[i] < i) {
+          // Nothing is lower than a NaN; a null counts through nullsBefore, never as lower.
+          const int64_t lower = IsNan(x[i]) ? 0 : taken.Below(FirstOf(placed[i])) - lowerBefore[i];
+          out[i] = static_cast<double>(1 + lower + nullsBefore[i] - nullsBefore[from[i]]);
+        } else {
+          out[i] = 1.0;
+        }
+      }
+      if (!IsNull(x[i]) && !IsNan(x[i])) taken.Take(PlaceOf(placed[i]));
+      for (int32_t w = firstWaiting[i]; w >= 0; w = nextWaiting[w]) {
+        if (!IsNan(x[w])) lowerBefore[w] = static_cast<int32_t>(taken.Below(FirstOf(placed[w])));
       }
     }
-    if (!IsNull(x[i]) && !IsNan(x[i])) taken.Take(PlaceOf(placed[i]));
-    for (int32_t w = firstWaiting[i]; w >= 0; w = nextWaiting[w]) {
-      if (!IsNan(x[w])) lowerBefore[w] = static_cast<int32_t>(taken.Below(FirstOf(placed[w])));
-    }
-  }
+  };
+  CountWith(sorted.ranks, static_cast<size_t>(bars), sweep);
 }
 
 namespace {

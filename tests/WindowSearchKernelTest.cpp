@@ -224,10 +224,11 @@ TEST(WindowSearchKernel, RanksMatchTheOracleOnRandomSeries) {
   }
 }
 
-// Longer series of every kind the ranks sort differently: single-precision prices (their low
-// mantissa bits zero) with and without nulls, NaN and infinities, prices of both signs, small
-// integers with both zeros, full-precision values spanning every bit, one repeated value and
-// nothing but nulls; lengths around the word and block sizes of the counting structures.
+// Longer series of every kind the ranks sort and count differently: single-precision prices
+// (their low mantissa bits zero) with and without nulls, NaN and infinities, prices of both
+// signs, a few distinct values (with both zeros; with nulls, NaN and infinities), full-precision
+// values spanning every bit, one repeated value and nothing but nulls; lengths around the word
+// and block sizes of the counting structures.
 TEST(WindowSearchKernel, RanksMatchTheOracleOnLongSeriesOfEveryKind) {
   std::mt19937 rng(20160104);
   const auto price = [&rng](double sign) {
@@ -248,6 +249,10 @@ TEST(WindowSearchKernel, RanksMatchTheOracleOnLongSeriesOfEveryKind) {
       {"small integers", [&] {
          const int c = static_cast<int>(rng() % 100);
          return c < 5 ? -0.0 : c < 10 ? 0.0 : c < 14 ? N0 : static_cast<double>(static_cast<int>(rng() % 9) - 4);
+       }},
+      {"few values with gaps", [&] {
+         const int c = static_cast<int>(rng() % 100);
+         return c < 5 ? N0 : c < 8 ? kNaN : c < 10 ? inf : c < 12 ? -inf : c < 15 ? -0.0 : static_cast<double>(rng() % 6);
        }},
       {"full precision", [&] {
          const int c = static_cast<int>(rng() % 100);
