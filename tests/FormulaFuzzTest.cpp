@@ -1,7 +1,7 @@
 // Robustness of the built-in library against hostile formulas and hostile host data, through
 // the exported interface: random formulas from FormulaFuzzGenerator.h run over engines of 0 to a
 // few hundred bars with extreme, equal and empty values, with and without the optional data
-// of a recording host, and a table of formulas that once crashed or misbehaved.
+// of a recording host, and a table of hostile formulas of every family.
 //
 // Every run must keep the interface's promises: a run either fails with an error text or
 // succeeds with every output line readable over the engine's bars; every buffer the host
@@ -429,7 +429,7 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 
 TEST_F(FormulaFuzz, SeededRandomFormulas) {
   const uint64_t seed = EnvNumber("LUMO_FORMULA_FUZZ_SEED", 20240101);
-  const uint64_t count = EnvNumber("LUMO_FORMULA_FUZZ_COUNT", 300);
+  const uint64_t count = EnvNumber("LUMO_FORMULA_FUZZ_COUNT", 2000);
   const double slowSeconds = static_cast<double>(EnvNumber("LUMO_FORMULA_FUZZ_SLOW_MS", 0)) / 1000.0;
   const bool trace = std::getenv("LUMO_FORMULA_FUZZ_TRACE") != nullptr;
   formulafuzz::FormulaGenerator generator(seed);
