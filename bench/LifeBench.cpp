@@ -314,7 +314,7 @@ void BM_Screen_Macd(benchmark::State& state) {
     if (failed) state.SkipWithError("engine creation failed");
   }
   state.counters["us_per_security"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kScreenSecurities * 1e-6,
+      benchmark::Counter(static_cast<double>(state.iterations()) * kScreenSecurities,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -33,6 +33,8 @@ OUTPUT_CURSOR* CompileAndRun(CFormulaCore* core, const char* source, int* barCou
   if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
     for (CStatement* statement : ctx.m_pProgram->m_vecStatement) ctx.ExecStatement(0, statement);
   }
+  // The output walk hands out the bar times: built here, where a failure is the run's.
+  ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);
   if (barCount != nullptr) *barCount = helper->GetBarCount();
   return static_cast<OUTPUT_CURSOR*>(helper->AllocArray(static_cast<int>(sizeof(OUTPUT_CURSOR)), 1));
 }

@@ -4,7 +4,28 @@
 #include <memory>
 #include <new>
 
+#include "engine/EngineDataLoading.h"
 #include "runtime/Random.h"
+
+void CEngineParser::CompleteMarketData(uint32_t parts) {
+  // Each part is marked built only once it is: a failure (no memory) leaves it pending, and
+  // the vectors were empty until now, so a second attempt starts clean.
+  const uint32_t due = m_nPendingParts & parts;
+  if ((due & MARKET_DATA_BAR_TIMES) != 0) {
+    AppendBarTimes(*this);
+    m_nPendingParts &= ~uint32_t{MARKET_DATA_BAR_TIMES};
+  }
+  if ((due & MARKET_DATA_INDEX_BARS) != 0) {
+    m_vecIndexKLine = m_vecKLine;
+    m_nPendingParts &= ~uint32_t{MARKET_DATA_INDEX_BARS};
+  }
+  if ((due & MARKET_DATA_CAPITAL) != 0) {
+    AppendZeroCapital(*this);
+    m_nPendingParts &= ~uint32_t{MARKET_DATA_CAPITAL};
+  }
+}
+
+void DeferMarketData(CFormulaCore* core, uint32_t parts) { core->m_parser.m_nPendingParts |= parts; }
 
 void CFormulaCore::DestroyInPlace(void* element) { static_cast<CFormulaCore*>(element)->~CFormulaCore(); }
 

@@ -13,6 +13,17 @@
 #include "ParserBase.h"
 #include "VQHelper.h"
 
+// An engine's parser: the plain parser, plus the parts of the market data that the creator
+// left to be built when first needed. A part is left pending only where it is a plain
+// function of the bars: the bar times, the index slots without index data (each holds the
+// security's own bar) and the capital records without the host's records (one zero record
+// per bar with the bar's date).
+class CEngineParser final : public CMyParser {
+ public:
+  void CompleteMarketData(uint32_t parts) override;
+  uint32_t m_nPendingParts = 0;  // MarketDataPart bits
+};
+
 class CFormulaCore {
  public:
   CFormulaCore() = default;
@@ -40,7 +51,7 @@ class CFormulaCore {
   GetDataCallback m_pfnGetDataFormula = nullptr;  // the creator for one formula
   FreeDataCallback m_pfnFreeData = nullptr;
   CMyLexer m_lexer;
-  CMyParser m_parser;
+  CEngineParser m_parser;
 };
 
 // The nine leading arguments every creator takes.
@@ -65,6 +76,15 @@ CFormulaCore* NewFormulaCore(const EngineArgs& args, bool forFormula);
 
 // Destroys the handle, everything its helper registered, and the helper. Null is ignored.
 void DeleteFormulaCore(CFormulaCore* core);
+
+// Leaves parts of the market data to be built when first needed (MarketDataPart bits).
+void DeferMarketData(CFormulaCore* core, uint32_t parts);
+
+// The data context with every deferred part built: what the creator would have stored.
+inline CMyParserBase& CompletedContext(CFormulaCore* core) {
+  core->Context().CompleteMarketData(MARKET_DATA_ALL);
+  return core->Context();
+}
 
 // Sets the bar count in the helper (negative counts as 0).
 void SetEngineBarCount(CFormulaCore* core, int count);

@@ -109,6 +109,8 @@ CMyParserBase::~CMyParserBase()
     FreeResource();
 }
 
+void CMyParserBase::CompleteMarketData(uint32_t) {}
+
 void CMyParserBase::FreeResource()
 {
     m_pProgram = nullptr;

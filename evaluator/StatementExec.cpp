@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "FunctionInfo.h"
+#include "builtins/BarOnlyHandlers.h"
 #include "builtins/DrawOutput.h"
 #include "evaluator/RegisteredObjects.h"
 
@@ -161,6 +162,8 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
     }
 
     void* out = PayloadOf(call->result);
+    if (call->handler != nullptr && !ReadsOnlyBarsAndArguments(call->handler))
+        parser.CompleteMarketData(MARKET_DATA_ALL);
     if (call->handler != nullptr)
         g_FunctionManage.CallHandler(&parser, bar, call->handler, &payloads, out, call);
     return call->result;

@@ -25,6 +25,14 @@ struct FORMULA_FUNCTION_OUTPUT;
 struct FORMULA;
 class CFunction;
 
+// Parts of an engine's market data that may be built only when first needed.
+enum MarketDataPart : uint32_t {
+    MARKET_DATA_BAR_TIMES = 1,    // m_vecKLineTime
+    MARKET_DATA_INDEX_BARS = 2,   // m_vecIndexKLine
+    MARKET_DATA_CAPITAL = 4,      // m_vecCapital
+    MARKET_DATA_ALL = 7,
+};
+
 // Room of an output line's name, the terminator included.
 constexpr size_t OUTPUT_NAME_SIZE = 100;
 
@@ -105,6 +113,12 @@ public:
     bool IsRefFormulaOutputVar(const char* name, FORMULA* formula);
 
     // ---- data context ----
+    // Builds the given parts of the market data if the engine left them to be built when first
+    // needed; afterwards they hold exactly what the creator would have stored. The evaluator
+    // calls it before every handler that may read them, the output walk before it hands out
+    // the bar times. A parser that is not an engine's has nothing pending.
+    virtual void CompleteMarketData(uint32_t parts);
+
     std::string m_strFormulaName;
     CProgram* m_pProgram;
     int32_t m_nUnnamedIndex;

@@ -1,0 +1,11 @@
+// The handlers that read nothing of the engine but its bars and their argument series.
+#pragma once
+
+#include "FunctionInfo.h"
+
+// True for a handler that reads only the engine's bars (m_vecKLine, m_pKLine, the security's
+// identity) and its payloads: the bar fields, the moving averages and the operators. Before
+// any other handler runs, the engine completes the market data it builds only when first
+// needed (CMyParserBase::CompleteMarketData). A handler missing from this list only costs
+// that completion, so the list names only handlers whose code was checked.
+bool ReadsOnlyBarsAndArguments(BuiltinHandler handler);
