@@ -3,8 +3,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Formula.h"
+#include "FunctionInfo.h"
+#include "builtins/BarOnlyHandlers.h"
 #include "FormulaCore.h"
 #include "FormulaStore.h"
 #include "engine/EngineMessages.h"
@@ -14,6 +17,49 @@
 #include "runtime/CaseFold.h"
 
 namespace {
+
+// After a statement has run and its value is in its variable: when every call in it reads
+// only bars and arguments (so no payload pointer was kept anywhere, a drawing block
+// included), its value and its literal series are read by nobody and go back to the
+// registry. Kept literals stay for the next run.
+void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
+  if (statement == nullptr || statement->m_vecExpress.empty()) return;
+  std::vector<CExpress*> nodes{statement->m_vecExpress.front()};
+  std::vector<CValue*> literals;
+  CFunction* top = nullptr;
+  while (!nodes.empty()) {
+    CExpress* node = nodes.back();
+    nodes.pop_back();
+    if (node == nullptr) continue;
+    if (node->m_nKind == EXPRESS_LITERAL) {
+      if (node->m_pValue != nullptr && node->m_pValue->m_nType == VALUE_NUMBER) literals.push_back(node->m_pValue);
+      continue;
+    }
+    if (node->m_nKind != EXPRESS_CALL || node->m_pFunction == nullptr) continue;
+    if (!ReadsOnlyBarsAndArguments(node->m_pFunction->handler)) return;
+    if (top == nullptr) top = node->m_pFunction;
+    for (CExpress* argument : node->m_pFunction->args) nodes.push_back(argument);
+  }
+  if (top == nullptr) return;  // a plain literal or variable statement
+  if (top->result != nullptr && top->result->m_nType == VALUE_NUMBER &&
+      parser.ReleaseTemporarySeries(top->result->m_pSeries))
+    top->result->m_pSeries = nullptr;
+  for (CValue* literal : literals) {
+    if (parser.ReleaseTemporarySeries(literal->m_pSeries)) literal->m_pSeries = nullptr;
+  }
+}
+
+// Frees temporaries only while the statements run.
+class ReleasingScope {
+ public:
+  explicit ReleasingScope(CEngineParser& parser) : m_parser(parser) { m_parser.m_bReleaseTemporaries = true; }
+  ~ReleasingScope() { m_parser.m_bReleaseTemporaries = false; }
+  ReleasingScope(const ReleasingScope&) = delete;
+  ReleasingScope& operator=(const ReleasingScope&) = delete;
+
+ private:
+  CEngineParser& m_parser;
+};
 
 void WriteError(char* err, const char* text) {
   if (err != nullptr) CopyBounded(err, kRunErrorSize, text != nullptr ? text : "");
@@ -31,7 +77,11 @@ OUTPUT_CURSOR* CompileAndRun(CFormulaCore* core, const char* source, int* barCou
   }
   VQHELPER::CVQHelper* helper = core->Helper();
   if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
-    for (CStatement* statement : ctx.m_pProgram->m_vecStatement) ctx.ExecStatement(0, statement);
+    ReleasingScope releasing(core->m_parser);
+    for (CStatement* statement : ctx.m_pProgram->m_vecStatement) {
+      ctx.ExecStatement(0, statement);
+      ReleaseStatementTemporaries(core->m_parser, statement);
+    }
   }
   // The output walk hands out the bar times: built here, where a failure is the run's.
   ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);

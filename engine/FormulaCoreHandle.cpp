@@ -1,5 +1,6 @@
 #include "engine/FormulaCoreHandle.h"
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -23,6 +24,36 @@ void CEngineParser::CompleteMarketData(uint32_t parts) {
     AppendZeroCapital(*this);
     m_nPendingParts &= ~uint32_t{MARKET_DATA_CAPITAL};
   }
+}
+
+double* CEngineParser::NumberLiteralSeries(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int count = m_pHelper->GetBarCount();
+  for (const KeptLiteral& kept : m_vecKeptLiterals) {
+    if (kept.bits == bits && kept.count == count) return kept.series;
+  }
+  double* series = m_pHelper->CreateDoubleArray(value);
+  const size_t bytes = static_cast<size_t>(count) * sizeof(double);
+  if (m_vecKeptLiterals.size() < kKeptLiteralMax && m_nKeptLiteralBytes + bytes <= kKeptLiteralMaxBytes) {
+    m_vecKeptLiterals.push_back(KeptLiteral{bits, count, series});
+    m_nKeptLiteralBytes += bytes;
+  }
+  return series;
+}
+
+bool CEngineParser::IsKeptLiteral(const double* series) const {
+  for (const KeptLiteral& kept : m_vecKeptLiterals) {
+    if (kept.series == series) return true;
+  }
+  return false;
+}
+
+bool CEngineParser::ReleaseTemporarySeries(double* series) {
+  if (!m_bReleaseTemporaries || series == nullptr || IsKeptLiteral(series)) return false;
+  if (!m_pHelper->Registry().IsRegistered(series)) return false;
+  m_pHelper->FreeBlock(series);
+  return true;
 }
 
 void DeferMarketData(CFormulaCore* core, uint32_t parts) { core->m_parser.m_nPendingParts |= parts; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CoreState.h"
 #include "KLineData.h"
@@ -18,11 +19,36 @@
 // function of the bars: the bar times, the index slots without index data (each holds the
 // security's own bar) and the capital records without the host's records (one zero record
 // per bar with the bar's date).
+//
+// It also keeps the series of number literals across runs while they fit a small budget (a
+// literal's series is only read), and during a run frees the temporaries that the evaluator
+// gives back.
 class CEngineParser final : public CMyParser {
  public:
   void CompleteMarketData(uint32_t parts) override;
+  double* NumberLiteralSeries(double value) override;
+  bool ReleaseTemporarySeries(double* series) override;
+
+  // True for a literal series kept across runs.
+  bool IsKeptLiteral(const double* series) const;
+
   uint32_t m_nPendingParts = 0;  // MarketDataPart bits
+  bool m_bReleaseTemporaries = false;  // set while the engine runs a formula
+
+  struct KeptLiteral {
+    uint64_t bits;  // the value's bit pattern
+    int count;      // its bar count
+    double* series;
+  };
+  std::vector<KeptLiteral> m_vecKeptLiterals;
+  size_t m_nKeptLiteralBytes = 0;
 };
+
+// At most this many literal series, of at most this many bytes together, are kept per engine:
+// every literal of a chart's formulas over a few thousand bars; none of a million-bar
+// engine, whose memory goes to its lines.
+constexpr size_t kKeptLiteralMax = 32;
+constexpr size_t kKeptLiteralMaxBytes = size_t(1) << 20;
 
 class CFormulaCore {
  public:

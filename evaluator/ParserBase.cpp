@@ -111,6 +111,16 @@ CMyParserBase::~CMyParserBase()
 
 void CMyParserBase::CompleteMarketData(uint32_t) {}
 
+double* CMyParserBase::NumberLiteralSeries(double value)
+{
+    return m_pHelper->CreateDoubleArray(value);
+}
+
+bool CMyParserBase::ReleaseTemporarySeries(double*)
+{
+    return false;
+}
+
 void CMyParserBase::FreeResource()
 {
     m_pProgram = nullptr;

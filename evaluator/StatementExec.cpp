@@ -169,6 +169,27 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
     return call->result;
 }
 
+// Once a call that reads only bars and arguments has run, the results of its argument calls
+// of the same kind are read by nobody: each evaluation of a call makes a new result, and
+// neither handler keeps a pointer to a payload. The parser decides whether such a series is
+// freed now (an engine's run) or kept until its registry is cleared.
+void ReleaseConsumedResults(CMyParserBase& parser, CFunction* call)
+{
+    if (!ReadsOnlyBarsAndArguments(call->handler))
+        return;
+    for (CExpress* argument : call->args) {
+        if (argument == nullptr || argument->m_nKind != 0 || argument->m_pFunction == nullptr)
+            continue;
+        CFunction* inner = argument->m_pFunction;
+        CValue* result = inner->result;
+        if (result == nullptr || result->m_nType != VALUE_NUMBER || result->m_pSeries == nullptr ||
+            !ReadsOnlyBarsAndArguments(inner->handler))
+            continue;
+        if (parser.ReleaseTemporarySeries(result->m_pSeries))
+            result->m_pSeries = nullptr;
+    }
+}
+
 }  // namespace
 
 void CMyParserBase::ExecStatement(int bar, CStatement* statement)
@@ -223,6 +244,7 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
             continue;
         }
         CValue* result = FinishCall(*this, bar, top);
+        ReleaseConsumedResults(*this, top.call);
         pending.pop_back();
         if (pending.empty())
             return result;

@@ -118,6 +118,13 @@ public:
     // calls it before every handler that may read them, the output walk before it hands out
     // the bar times. A parser that is not an engine's has nothing pending.
     virtual void CompleteMarketData(uint32_t parts);
+    // The series of a number literal: bar-count copies of value. An engine's parser may hand
+    // out one it keeps across runs (its values are never written); the plain parser makes a
+    // new one.
+    virtual double* NumberLiteralSeries(double value);
+    // Gives back a series the evaluation no longer needs: true when it was freed (the caller
+    // forgets the pointer). The plain parser keeps every series until its registry is cleared.
+    virtual bool ReleaseTemporarySeries(double* series);
 
     std::string m_strFormulaName;
     CProgram* m_pProgram;
