@@ -9,3 +9,8 @@
 // needed (CMyParserBase::CompleteMarketData). A handler missing from this list only costs
 // that completion, so the list names only handlers whose code was checked.
 bool ReadsOnlyBarsAndArguments(BuiltinHandler handler);
+
+// True for a handler that writes every one of the parser's bars into its output, so that the
+// output need not be filled with the null value first: a bar field (OPEN ... DECLINE) while
+// the parser holds a bar for every bar of its helper.
+bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler);

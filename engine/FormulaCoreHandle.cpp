@@ -1,5 +1,6 @@
 #include "engine/FormulaCoreHandle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -51,9 +52,29 @@ bool CEngineParser::IsKeptLiteral(const double* series) const {
 
 bool CEngineParser::ReleaseTemporarySeries(double* series) {
   if (!m_bReleaseTemporaries || series == nullptr || IsKeptLiteral(series)) return false;
-  if (!m_pHelper->Registry().IsRegistered(series)) return false;
+  const VQHELPER::ALLOC_RECORD* record = m_pHelper->Registry().Find(series);
+  if (record == nullptr) return false;
+  if (record->destructor == nullptr && record->elemSize == 8 && record->count == m_pHelper->GetBarCount() &&
+      m_vecSpareSeries.size() < m_vecSpareSeries.capacity()) {
+    m_vecSpareSeries.push_back(series);  // within the capacity NewResultSeries reserved: never throws
+    return true;
+  }
   m_pHelper->FreeBlock(series);
   return true;
+}
+
+double* CEngineParser::NewResultSeries(bool nullFill) {
+  if (m_vecSpareSeries.capacity() < kSpareSeriesMax) m_vecSpareSeries.reserve(kSpareSeriesMax);
+  const int count = m_pHelper->GetBarCount();
+  double* series = nullptr;
+  if (!m_vecSpareSeries.empty()) {
+    series = m_vecSpareSeries.back();
+    m_vecSpareSeries.pop_back();
+  } else {
+    series = static_cast<double*>(m_pHelper->Registry().AllocArrayForOverwrite(8, count));
+  }
+  if (nullFill) std::fill(series, series + count, VQHELPER::CVQHelper::GetNullValue());
+  return series;
 }
 
 void DeferMarketData(CFormulaCore* core, uint32_t parts) { core->m_parser.m_nPendingParts |= parts; }

@@ -28,6 +28,7 @@ class CEngineParser final : public CMyParser {
   void CompleteMarketData(uint32_t parts) override;
   double* NumberLiteralSeries(double value) override;
   bool ReleaseTemporarySeries(double* series) override;
+  double* NewResultSeries(bool nullFill) override;
 
   // True for a literal series kept across runs.
   bool IsKeptLiteral(const double* series) const;
@@ -42,7 +43,13 @@ class CEngineParser final : public CMyParser {
   };
   std::vector<KeptLiteral> m_vecKeptLiterals;
   size_t m_nKeptLiteralBytes = 0;
+  // Bar-count series given back during runs, still registered, handed out again as results:
+  // a run reuses its own warm memory instead of mapping fresh pages, a re-run the last run's.
+  std::vector<double*> m_vecSpareSeries;
 };
+
+// At most this many given-back series wait for reuse; more are freed.
+constexpr size_t kSpareSeriesMax = 16;
 
 // At most this many literal series, of at most this many bytes together, are kept per engine:
 // every literal of a chart's formulas over a few thousand bars; none of a million-bar

@@ -121,6 +121,11 @@ bool CMyParserBase::ReleaseTemporarySeries(double*)
     return false;
 }
 
+double* CMyParserBase::NewResultSeries(bool)
+{
+    return m_pHelper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());
+}
+
 void CMyParserBase::FreeResource()
 {
     m_pProgram = nullptr;

@@ -125,6 +125,10 @@ public:
     // Gives back a series the evaluation no longer needs: true when it was freed (the caller
     // forgets the pointer). The plain parser keeps every series until its registry is cleared.
     virtual bool ReleaseTemporarySeries(double* series);
+    // A bar-count series for the result of a call: every value null when nullFill is set,
+    // else contents left to the handler, which writes every bar. An engine's parser reuses
+    // the series it was given back.
+    virtual double* NewResultSeries(bool nullFill);
 
     std::string m_strFormulaName;
     CProgram* m_pProgram;
