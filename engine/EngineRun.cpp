@@ -22,11 +22,12 @@ namespace {
 // only bars and arguments (so no payload pointer was kept anywhere, a drawing block
 // included), its value and its literal series are read by nobody and go back to the
 // registry. Kept literals stay for the next run.
-void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
-  if (statement == nullptr || statement->m_vecExpress.empty()) return;
+// Walks a statement: true when every call in it reads only bars and arguments; its number
+// literals are appended to literals and its top call is stored in top (null without one).
+bool ReadsOnlyBars(CStatement* statement, std::vector<CValue*>& literals, CFunction** top) {
+  *top = nullptr;
+  if (statement == nullptr || statement->m_vecExpress.empty()) return true;
   std::vector<CExpress*> nodes{statement->m_vecExpress.front()};
-  std::vector<CValue*> literals;
-  CFunction* top = nullptr;
   while (!nodes.empty()) {
     CExpress* node = nodes.back();
     nodes.pop_back();
@@ -36,17 +37,38 @@ void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
       continue;
     }
     if (node->m_nKind != EXPRESS_CALL || node->m_pFunction == nullptr) continue;
-    if (!ReadsOnlyBarsAndArguments(node->m_pFunction->handler)) return;
-    if (top == nullptr) top = node->m_pFunction;
+    if (!ReadsOnlyBarsAndArguments(node->m_pFunction->handler)) return false;
+    if (*top == nullptr) *top = node->m_pFunction;
     for (CExpress* argument : node->m_pFunction->args) nodes.push_back(argument);
   }
-  if (top == nullptr) return;  // a plain literal or variable statement
-  if (top->result != nullptr && top->result->m_nType == VALUE_NUMBER &&
+  return true;
+}
+
+void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
+  std::vector<CValue*> literals;
+  CFunction* top = nullptr;
+  if (!ReadsOnlyBars(statement, literals, &top)) return;
+  if (top != nullptr && top->result != nullptr && top->result->m_nType == VALUE_NUMBER &&
       parser.ReleaseTemporarySeries(top->result->m_pSeries))
     top->result->m_pSeries = nullptr;
   for (CValue* literal : literals) {
-    if (parser.ReleaseTemporarySeries(literal->m_pSeries)) literal->m_pSeries = nullptr;
+    if (literal->m_pSeries != nullptr) parser.ReleaseLiteral(literal);
   }
+}
+
+// Before a run: when every statement reads only bars and arguments, the literals not kept
+// across runs give their series back until their statement reads them.
+void DeferProgramLiterals(CEngineParser& parser, CProgram* program) {
+  std::vector<CValue*> literals;
+  bool barOnly = true;
+  for (CStatement* statement : program->m_vecStatement) {
+    CFunction* top = nullptr;
+    if (!ReadsOnlyBars(statement, literals, &top)) {
+      barOnly = false;
+      break;
+    }
+  }
+  parser.DeferLiterals(barOnly ? literals : std::vector<CValue*>());
 }
 
 // Frees temporaries only while the statements run.
@@ -78,10 +100,12 @@ OUTPUT_CURSOR* CompileAndRun(CFormulaCore* core, const char* source, int* barCou
   VQHELPER::CVQHelper* helper = core->Helper();
   if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
     ReleasingScope releasing(core->m_parser);
+    DeferProgramLiterals(core->m_parser, ctx.m_pProgram);
     for (CStatement* statement : ctx.m_pProgram->m_vecStatement) {
       ctx.ExecStatement(0, statement);
       ReleaseStatementTemporaries(core->m_parser, statement);
     }
+    core->m_parser.TrimSpares();
   }
   // The output walk hands out the bar times: built here, where a failure is the run's.
   ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);

@@ -77,6 +77,48 @@ double* CEngineParser::NewResultSeries(bool nullFill) {
   return series;
 }
 
+bool CEngineParser::MaterializeLiteral(CValue* literal) {
+  for (const auto& deferred : m_vecDeferredLiterals) {
+    if (deferred.first != literal) continue;
+    double* series = NewResultSeries(false);
+    std::fill(series, series + m_pHelper->GetBarCount(), deferred.second);
+    literal->m_pSeries = series;
+    return true;
+  }
+  return false;
+}
+
+bool CEngineParser::ReleaseLiteral(CValue* literal) {
+  if (!m_bReleaseTemporaries) return false;
+  for (const auto& deferred : m_vecDeferredLiterals) {
+    if (deferred.first != literal) continue;
+    if (!ReleaseTemporarySeries(literal->m_pSeries)) return false;
+    literal->m_pSeries = nullptr;
+    return true;
+  }
+  return false;
+}
+
+void CEngineParser::DeferLiterals(const std::vector<CValue*>& literals) {
+  m_vecDeferredLiterals.clear();  // the previous run's program is gone
+  if (m_pHelper->GetBarCount() < 1) return;
+  m_vecDeferredLiterals.reserve(literals.size());
+  for (CValue* literal : literals) {
+    double* series = literal->m_pSeries;
+    if (series == nullptr || IsKeptLiteral(series) || !m_pHelper->Registry().IsRegistered(series)) continue;
+    m_vecDeferredLiterals.emplace_back(literal, series[0]);
+    m_pHelper->FreeBlock(series);
+    literal->m_pSeries = nullptr;
+  }
+}
+
+void CEngineParser::TrimSpares() {
+  const size_t bytes = static_cast<size_t>(std::max(m_pHelper->GetBarCount(), 0)) * sizeof(double);
+  if (bytes <= (size_t(4) << 20)) return;
+  for (double* series : m_vecSpareSeries) m_pHelper->FreeBlock(series);
+  m_vecSpareSeries.clear();
+}
+
 void DeferMarketData(CFormulaCore* core, uint32_t parts) { core->m_parser.m_nPendingParts |= parts; }
 
 void CFormulaCore::DestroyInPlace(void* element) { static_cast<CFormulaCore*>(element)->~CFormulaCore(); }

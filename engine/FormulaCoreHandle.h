@@ -29,6 +29,15 @@ class CEngineParser final : public CMyParser {
   double* NumberLiteralSeries(double value) override;
   bool ReleaseTemporarySeries(double* series) override;
   double* NewResultSeries(bool nullFill) override;
+  bool MaterializeLiteral(CValue* literal) override;
+  bool ReleaseLiteral(CValue* literal) override;
+
+  // Before a run whose every call reads only bars and arguments: gives back the series of
+  // every literal not kept across runs, to be filled again when its statement reads it.
+  void DeferLiterals(const std::vector<CValue*>& literals);
+  // After a run: frees spare series too large for the per-thread block cache, so that a
+  // long history's engine keeps no more than its lines between runs.
+  void TrimSpares();
 
   // True for a literal series kept across runs.
   bool IsKeptLiteral(const double* series) const;
@@ -46,6 +55,8 @@ class CEngineParser final : public CMyParser {
   // Bar-count series given back during runs, still registered, handed out again as results:
   // a run reuses its own warm memory instead of mapping fresh pages, a re-run the last run's.
   std::vector<double*> m_vecSpareSeries;
+  // Literals whose series is filled when read, with their values.
+  std::vector<std::pair<CValue*, double>> m_vecDeferredLiterals;
 };
 
 // At most this many given-back series wait for reuse; more are freed.

@@ -121,6 +121,16 @@ bool CMyParserBase::ReleaseTemporarySeries(double*)
     return false;
 }
 
+bool CMyParserBase::MaterializeLiteral(CValue*)
+{
+    return false;
+}
+
+bool CMyParserBase::ReleaseLiteral(CValue*)
+{
+    return false;
+}
+
 double* CMyParserBase::NewResultSeries(bool)
 {
     return m_pHelper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());

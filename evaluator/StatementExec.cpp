@@ -88,7 +88,11 @@ CValue* EvaluateOperand(CMyParserBase& parser, CExpress* node)
         return value != nullptr ? value : NewEmptyValue(helper, VALUE_NUMBER);
     }
     case 2:
-        return node->m_pValue != nullptr ? CopyValue(node->m_pValue, helper) : CreateEmptyValue(helper);
+        if (node->m_pValue == nullptr)
+            return CreateEmptyValue(helper);
+        if (node->m_pValue->m_nType == VALUE_NUMBER && node->m_pValue->m_pSeries == nullptr)
+            parser.MaterializeLiteral(node->m_pValue);
+        return CopyValue(node->m_pValue, helper);
     default:
         return CreateEmptyValue(helper);
     }
@@ -178,6 +182,11 @@ void ReleaseConsumedResults(CMyParserBase& parser, CFunction* call)
     if (!ReadsOnlyBarsAndArguments(call->handler))
         return;
     for (CExpress* argument : call->args) {
+        if (argument != nullptr && argument->m_nKind == 2 && argument->m_pValue != nullptr &&
+            argument->m_pValue->m_nType == VALUE_NUMBER && argument->m_pValue->m_pSeries != nullptr) {
+            parser.ReleaseLiteral(argument->m_pValue);
+            continue;
+        }
         if (argument == nullptr || argument->m_nKind != 0 || argument->m_pFunction == nullptr)
             continue;
         CFunction* inner = argument->m_pFunction;

@@ -125,6 +125,11 @@ public:
     // Gives back a series the evaluation no longer needs: true when it was freed (the caller
     // forgets the pointer). The plain parser keeps every series until its registry is cleared.
     virtual bool ReleaseTemporarySeries(double* series);
+    // A number literal whose series an engine's run gave back: fills a series for it again
+    // (true), or false when the parser knows no such literal. ReleaseLiteral gives a literal's
+    // series back when the parser can fill it again; true then (its series is null).
+    virtual bool MaterializeLiteral(CValue* literal);
+    virtual bool ReleaseLiteral(CValue* literal);
     // A bar-count series for the result of a call: every value null when nullFill is set,
     // else contents left to the handler, which writes every bar. An engine's parser reuses
     // the series it was given back.

@@ -71,9 +71,12 @@ TEST(EngineRunTemporaries, ManyRunsOnOneEngineKeepItsSeriesMemoryFlat) {
 TEST(EngineRunTemporaries, RunsAfterTheFirstGiveTheSameBytes) {
   // Literals shared by several statements and runs, temporaries freed between statements,
   // one statement with a built-in outside the freeing rule (INDEXC).
-  const char* sources[] = {kMacd, "A:C+2;B:A*2+2;M:MA(C,2)+2;", "X:=EMA(C,3)-INDEXC;Y:X*2+MA(X,2);"};
-  const std::vector<KLINE_ITEM> bars = Bars(400);
+  const char* sources[] = {kMacd, "A:C+2;B:A*2+2;M:MA(C,2)+2;", "X:=EMA(C,3)-INDEXC;Y:X*2+MA(X,2);",
+                           "Q:MA(C,2)+MA(C,2)*2-(C*2);R:Q+2;"};
+  // Literal series kept across runs, and too long to keep: filled when their statement runs.
+  for (int n : {400, 140000})
   for (const char* source : sources) {
+    const std::vector<KLINE_ITEM> bars = Bars(n);
     EnginePtr once = Engine(bars);
     EnginePtr often = Engine(bars);
     char err[1024];
@@ -97,7 +100,8 @@ TEST(EngineRunTemporaries, RunsAfterTheFirstGiveTheSameBytes) {
 }
 
 TEST(EngineRunTemporaries, LiteralsAndLinesHoldTheRuleValuesOnEveryRun) {
-  const std::vector<KLINE_ITEM> bars = Bars(50);
+  for (int size : {50, 140000}) {
+  const std::vector<KLINE_ITEM> bars = Bars(size);
   const size_t n = bars.size();
   EnginePtr core = Engine(bars);
   for (int r = 0; r < 3; ++r) {
@@ -115,6 +119,7 @@ TEST(EngineRunTemporaries, LiteralsAndLinesHoldTheRuleValuesOnEveryRun) {
     EXPECT_EQ(Line(core.get(), cursor, "A", n), a) << r;
     EXPECT_EQ(Line(core.get(), cursor, "B", n), b) << r;
     EXPECT_EQ(Line(core.get(), cursor, "M", n), m) << r;
+  }
   }
 }
 
