@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,12 +287,21 @@ const std::vector<std::vector<KLINE_ITEM>>& ScreenBars() {
   return sets;
 }
 
+double ProcessCpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 // One screen per iteration: range(0) threads take securities from a shared counter; each one
 // creates, runs, reads and destroys its own engine per security.
 void BM_Screen_Macd(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const auto& sets = ScreenBars();
+  double cpuSeconds = 0.0;
   for (auto _ : state) {
+    const double cpuBefore = ProcessCpuSeconds();
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::vector<std::thread> pool;
@@ -311,8 +321,12 @@ void BM_Screen_Macd(benchmark::State& state) {
       });
     }
     for (std::thread& t : pool) t.join();
+    cpuSeconds += ProcessCpuSeconds() - cpuBefore;
     if (failed) state.SkipWithError("engine creation failed");
   }
+  // CPU time of every thread per security: flat over thread counts when nothing is shared.
+  state.counters["cpu_us_per_security"] =
+      cpuSeconds * 1e6 / (static_cast<double>(state.iterations()) * kScreenSecurities);
   state.counters["us_per_security"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kScreenSecurities,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
