@@ -1,24 +1,185 @@
-// Date and time built-ins: not built yet. Every handler leaves its output as it arrived
-// (all null), so formulas that call them compile and run.
-#include "builtins/Handlers.h"
-#include "builtins/PendingHandler.h"
+// Date and time built-ins: the bars' date-time fields, conversions between date numbers, day
+// counts, seconds and times, the current date and time, the period numbers and the date-time
+// filter TFILT. The computations are the kernels of DateTimeKernels.h; the handlers unpack
+// the arguments and pick the bars.
+#include "builtins/DateTimeBuiltins.h"
 
-LUMO_PENDING_HANDLER(Builtin_DATE)
-LUMO_PENDING_HANDLER(Builtin_TIME)
-LUMO_PENDING_HANDLER(Builtin_YEAR)
-LUMO_PENDING_HANDLER(Builtin_MONTH)
-LUMO_PENDING_HANDLER(Builtin_WEEK)
-LUMO_PENDING_HANDLER(Builtin_DAY)
-LUMO_PENDING_HANDLER(Builtin_HOUR)
-LUMO_PENDING_HANDLER(Builtin_MINUTE)
-LUMO_PENDING_HANDLER(Builtin_PERIOD)
-LUMO_PENDING_HANDLER(Builtin_DATATYPE)
-LUMO_PENDING_HANDLER(Builtin_CURRENTDATE)
-LUMO_PENDING_HANDLER(Builtin_CURRENTTIME)
-LUMO_PENDING_HANDLER(Builtin_DATETOD1970)
-LUMO_PENDING_HANDLER(Builtin_D1970TODATE)
-LUMO_PENDING_HANDLER(Builtin_DATETODAY)
-LUMO_PENDING_HANDLER(Builtin_DAYTODATE)
-LUMO_PENDING_HANDLER(Builtin_TIMETOSEC)
-LUMO_PENDING_HANDLER(Builtin_SECTOTIME)
-LUMO_PENDING_HANDLER(Builtin_TFILT)
+#include <cstring>
+#include <vector>
+
+#include "ParserBase.h"
+#include "builtins/DateTimeKernels.h"
+#include "builtins/Handlers.h"
+#include "runtime/Clock.h"
+
+namespace {
+
+namespace k = lumo::kernels;
+
+using BarKernel = void (*)(const KLINE_ITEM*, int, double*);
+using SeriesKernel = void (*)(const double*, int, double*);
+
+// The bars a handler may read: at most barCount records of the vector.
+int UsableBars(const std::vector<KLINE_ITEM>* bars, int barCount) {
+  if (bars == nullptr || barCount <= 0) return 0;
+  const size_t size = bars->size();
+  return size < static_cast<size_t>(barCount) ? static_cast<int>(size) : barCount;
+}
+
+// The bar built-ins read the K-line vector in use.
+void* FromBars(CMyParserBase* parser, int barCount, void* out, BarKernel kernel) {
+  if (parser == nullptr || out == nullptr) return out;
+  const std::vector<KLINE_ITEM>* bars = parser->m_pVecKLine != nullptr ? parser->m_pVecKLine
+                                                                       : &parser->m_vecKLine;
+  const int n = UsableBars(bars, barCount);
+  if (n > 0) kernel(bars->data(), n, static_cast<double*>(out));
+  return out;
+}
+
+// The first `need` payloads as number series; false when the call does not carry them.
+bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need, const double** args) {
+  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
+  for (int i = 0; i < need; ++i) {
+    args[i] = static_cast<const double*>(payloads[i]);
+    if (args[i] == nullptr) return false;
+  }
+  return true;
+}
+
+void* OneSeries(SeriesKernel kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* x;
+  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 1, &x))
+    kernel(x, barCount, static_cast<double*>(out));
+  return out;
+}
+
+void* Constant(int barCount, void* out, double value) {
+  if (out == nullptr) return out;
+  double* o = static_cast<double*>(out);
+  for (int i = 0; i < barCount; ++i) o[i] = value;
+  return out;
+}
+
+}  // namespace
+
+int ParsePeriodName(const char* text) {
+  struct Word {
+    const char* word;
+    int period;
+  };
+  static const Word kWords[] = {{"WEEK", 10}, {"MONTH", 11}, {"SEASON", 12}, {"HALFYEAR", 13},
+                                {"YEAR", 14}, {"MIN1", 1},   {"MIN5", 3},    {"MIN3", 2},
+                                {"MIN15", 4}, {"MIN30", 5},  {"MIN60", 6},   {"MIN120", 7}};
+  if (text == nullptr) return 9;
+  for (const Word& w : kWords) {
+    if (std::strcmp(text, w.word) == 0) return w.period;
+  }
+  return 9;
+}
+
+int CompareInt(int a, int b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+LUMO_HANDLER(Builtin_DATE) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarDateNumbers);
+}
+
+LUMO_HANDLER(Builtin_TIME) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarTimesOfDay);
+}
+
+LUMO_HANDLER(Builtin_YEAR) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarYears);
+}
+
+LUMO_HANDLER(Builtin_MONTH) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarMonths);
+}
+
+LUMO_HANDLER(Builtin_WEEK) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarWeekdays);
+}
+
+LUMO_HANDLER(Builtin_DAY) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarDays);
+}
+
+LUMO_HANDLER(Builtin_HOUR) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarHours);
+}
+
+LUMO_HANDLER(Builtin_MINUTE) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  return FromBars(parser, barCount, out, k::BarMinutes);
+}
+
+LUMO_HANDLER(Builtin_PERIOD) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  if (parser == nullptr) return out;
+  return Constant(barCount, out, k::PeriodNumber(parser->m_nPeriod));
+}
+
+LUMO_HANDLER(Builtin_DATATYPE) {
+  (void)index, (void)func, (void)payloads, (void)payloadCount;
+  if (parser == nullptr) return out;
+  return Constant(barCount, out, k::DataTypeNumber(parser->m_nPeriod));
+}
+
+LUMO_HANDLER(Builtin_CURRENTDATE) {
+  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
+  const LocalClock now = ReadLocalClock();
+  return Constant(barCount, out, ((now.year - 1900) * 100 + now.month) * 100 + now.day);
+}
+
+LUMO_HANDLER(Builtin_CURRENTTIME) {
+  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
+  const LocalClock now = ReadLocalClock();
+  return Constant(barCount, out, (now.hour * 100 + now.minute) * 100 + now.second);
+}
+
+LUMO_HANDLER(Builtin_DATETOD1970) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::DatesToDay1970, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_D1970TODATE) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::Day1970ToDateAll, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_DATETODAY) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::DatesToDay1990, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_DAYTODATE) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::Day1990ToDateAll, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_TIMETOSEC) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::TimesToSeconds, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_SECTOTIME) {
+  (void)parser, (void)index, (void)func;
+  return OneSeries(k::SecondsToTimeAll, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_TFILT) {
+  (void)index, (void)func;
+  const double* a[5];
+  if (parser == nullptr || barCount <= 0 || !SeriesArgs(out, payloads, payloadCount, 5, a)) return out;
+  // TFILT reads the engine's own bars.
+  const int n = UsableBars(&parser->m_vecKLine, barCount);
+  if (n > 0)
+    k::TimeFilter(a[0], a[1], a[2], a[3], a[4], parser->m_vecKLine.data(), n, static_cast<double*>(out));
+  return out;
+}

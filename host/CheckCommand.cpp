@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "TextEdge.h"
 
@@ -24,7 +25,7 @@ int CheckCommand(const CheckOptions& o) {
   FORMULA_Uninit();
   if (!ok) {
     err[sizeof err - 1] = '\0';
-    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    std::fprintf(stderr, "%s\n", CompileErrorReport(err, source).c_str());
     return 1;
   }
   std::puts("OK");

@@ -9,5 +9,9 @@ namespace lumo_host {
 
 int RunCommand(const RunOptions& options);
 int CheckCommand(const CheckOptions& options);
+// lumo version [--db FILE]: the build's version and the formula store's.
+int VersionCommand(int argc, char** argv);
+// lumo functions [NAME]: the built-in table, or one built-in with its help text.
+int FunctionsCommand(int argc, char** argv);
 
 }  // namespace lumo_host

@@ -14,6 +14,7 @@ namespace {
 struct Line {
   int number;
   std::vector<std::string> fields;
+  std::vector<int> columns;  // 1-based character column where each field starts
 };
 
 std::string Trim(const std::string& s) {
@@ -44,6 +45,80 @@ bool ReadLine(std::streambuf& in, std::string& text, bool& tooLong) {
   return any;
 }
 
+// Characters (UTF-8 sequences) in text[0, end): the column a user counts.
+int CharColumn(const std::string& text, size_t end) {
+  int n = 0;
+  for (size_t i = 0; i < end && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+  }
+  return n + 1;
+}
+
+// The separator of a file: whichever of ',', tab and ';' occurs most often outside quotes in
+// its first data or header line (',' on a tie or when none occurs).
+char DetectSeparator(const std::string& line) {
+  size_t counts[3] = {0, 0, 0};
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',') ++counts[0];
+    if (c == '\t') ++counts[1];
+    if (c == ';') ++counts[2];
+  }
+  if (counts[1] > counts[0] && counts[1] >= counts[2]) return '\t';
+  if (counts[2] > counts[0] && counts[2] > counts[1]) return ';';
+  return ',';
+}
+
+// Splits one line at sep. A field may be quoted ("a, b"; "" inside quotes is one quote);
+// blanks around a field are dropped. False with a message for an unterminated quote or text
+// after a closing quote.
+bool SplitFields(const std::string& text, char sep, Line& line, std::string& why) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (true) {
+    while (i < n && text[i] != sep && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    const int column = CharColumn(text, i);
+    std::string field;
+    if (i < n && text[i] == '"') {
+      const size_t open = i++;
+      bool closed = false;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            field.push_back('"');
+            i += 2;
+            continue;
+          }
+          closed = true;
+          ++i;
+          break;
+        }
+        field.push_back(text[i++]);
+      }
+      if (!closed) {
+        why = std::to_string(CharColumn(text, open)) + ": unterminated quoted field";
+        return false;
+      }
+      while (i < n && text[i] != sep && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+      if (i < n && text[i] != sep) {
+        why = std::to_string(CharColumn(text, i)) + ": text after a closing quote (expected the separator)";
+        return false;
+      }
+    } else {
+      const size_t start = i;
+      while (i < n && text[i] != sep) ++i;
+      field = Trim(text.substr(start, i - start));
+    }
+    line.fields.push_back(std::move(field));
+    line.columns.push_back(column);
+    if (i >= n) break;
+    ++i;  // the separator
+  }
+  return true;
+}
+
 bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -53,6 +128,7 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
   std::string text;
   int number = 0;
   bool tooLong = false;
+  char sep = 0;
   while (ReadLine(*in.rdbuf(), text, tooLong)) {
     ++number;
     if (tooLong) {
@@ -61,16 +137,15 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
       return false;
     }
     if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // UTF-8 BOM
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string t = Trim(text);
     if (t.empty() || t[0] == '#') continue;
-    Line line{number, {}};
-    size_t start = 0;
-    while (true) {
-      const size_t comma = t.find(',', start);
-      line.fields.push_back(Trim(t.substr(start, comma == std::string::npos ? std::string::npos
-                                                                             : comma - start)));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
+    if (sep == 0) sep = DetectSeparator(text);
+    Line line{number, {}, {}};
+    std::string why;
+    if (!SplitFields(text, sep, line, why)) {
+      error = path + ":" + std::to_string(number) + ":" + why;
+      return false;
     }
     lines.push_back(std::move(line));
   }
@@ -79,6 +154,17 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
 
 std::string Where(const std::string& path, int line) {
   return path + ":" + std::to_string(line) + ": ";
+}
+
+// "path:line:column: " for field k of line (the column where the line ends for a missing one).
+std::string Where(const std::string& path, const Line& line, int k) {
+  int column = 1;
+  if (k >= 0 && static_cast<size_t>(k) < line.columns.size()) {
+    column = line.columns[k];
+  } else if (!line.columns.empty()) {
+    column = line.columns.back() + static_cast<int>(line.fields.back().size()) + 1;
+  }
+  return path + ":" + std::to_string(line.number) + ":" + std::to_string(column) + ": ";
 }
 
 // The offending text as quoted in a message: at most 40 bytes (cut before a UTF-8 continuation
@@ -157,6 +243,23 @@ bool ParseTime(const std::string& s, int& h, int& mi, int& sec) {
   return h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && sec >= 0 && sec <= 59;
 }
 
+// A date with its time in one field: "2024-03-01 09:31:00", "2024-03-01T09:31",
+// "20240301 093100". False when the field holds no time part.
+bool SplitDateTime(const std::string& s, std::string& date, std::string& time) {
+  const size_t cut = s.find_first_of(" T");
+  if (cut == std::string::npos) return false;
+  date = s.substr(0, cut);
+  size_t t = cut + 1;
+  while (t < s.size() && s[t] == ' ') ++t;
+  time = s.substr(t);
+  return !time.empty();
+}
+
+constexpr char kDateForms[] =
+    "expected a date yyyymmdd, yyyy-mm-dd or yyyy/mm/dd, or a date and time such as "
+    "2024-03-01 09:31:00 or 2024-03-01T09:31";
+constexpr char kTimeForms[] = "expected a time hhmmss, hhmm, hh:mm or hh:mm:ss";
+
 bool LooksLikeHeader(const Line& line) {
   const std::string& f = line.fields[0];
   return !f.empty() && (f[0] < '0' || f[0] > '9');
@@ -183,7 +286,8 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     static const std::map<std::string, Column> kNames = {
         {"date", kDate},     {"time", kTime},     {"open", kOpen},      {"high", kHigh},
         {"low", kLow},       {"close", kClose},   {"volume", kVolume},  {"vol", kVolume},
-        {"amount", kAmount}, {"advance", kAdvance}, {"decline", kDecline}};
+        {"amount", kAmount}, {"advance", kAdvance}, {"decline", kDecline},
+        {"datetime", kDate}, {"timestamp", kDate}};
     for (int& c : column) c = -1;
     for (size_t i = 0; i < lines[0].fields.size(); ++i) {
       const auto it = kNames.find(Lower(lines[0].fields[i]));
@@ -192,7 +296,9 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     for (Column required : {kDate, kOpen, kHigh, kLow, kClose, kVolume}) {
       if (column[required] < 0) {
         static const char* kLabel[] = {"date", "time", "open", "high", "low", "close", "volume"};
-        error = Where(path, lines[0].number) + "the header has no '" + kLabel[required] + "' column";
+        error = Where(path, lines[0].number) + "the header has no '" + kLabel[required] +
+                "' column (expected the columns date (or datetime), time, open, high, low, close, "
+                "volume, amount, advance, decline; time, amount, advance and decline may be missing)";
         return false;
       }
     }
@@ -208,12 +314,24 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     KLINE_ITEM bar;
     std::memset(&bar, 0, sizeof bar);
     int y, mo, d, h, mi, s;
-    if (!ParseDate(field(kDate), y, mo, d) || y > 65535) {
-      error = Where(path, line.number) + "bad date '" + Shown(field(kDate)) + "'";
+    std::string dateText = field(kDate), timeText = field(kTime);
+    int timeColumn = column[kTime];
+    std::string datePart, timePart;
+    if (SplitDateTime(dateText, datePart, timePart)) {
+      if (!timeText.empty()) {
+        error = Where(path, line, column[kTime]) + "a time column beside a date that holds its time";
+        return false;
+      }
+      dateText = datePart;
+      timeText = timePart;
+      timeColumn = column[kDate];
+    }
+    if (!ParseDate(dateText, y, mo, d) || y > 65535) {
+      error = Where(path, line, column[kDate]) + "bad date '" + Shown(field(kDate)) + "' (" + kDateForms + ")";
       return false;
     }
-    if (!ParseTime(field(kTime), h, mi, s)) {
-      error = Where(path, line.number) + "bad time '" + Shown(field(kTime)) + "'";
+    if (!ParseTime(timeText, h, mi, s)) {
+      error = Where(path, line, timeColumn) + "bad time '" + Shown(timeText) + "' (" + kTimeForms + ")";
       return false;
     }
     bar.time.year = static_cast<uint16_t>(y);
@@ -224,24 +342,32 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
     bar.time.second = static_cast<uint8_t>(s);
     double v[kColumns] = {};
     for (Column c : {kOpen, kHigh, kLow, kClose, kVolume, kAmount, kAdvance, kDecline}) {
+      static const char* kLabel[] = {"date", "time", "open", "high", "low", "close", "volume",
+                                     "amount", "advance", "decline"};
       const std::string text = field(c);
       const bool optional = (c == kAmount || c == kAdvance || c == kDecline);
       if (text.empty() && optional) continue;
+      if (static_cast<size_t>(column[c]) >= line.fields.size()) {
+        error = Where(path, line, column[c]) + "missing field '" + kLabel[c] + "' (expected " +
+                std::to_string(column[c] + 1) + " or more fields on the line)";
+        return false;
+      }
       if (!ParseNumber(text, v[c])) {
-        error = Where(path, line.number) + "bad number '" + Shown(text) + "'";
+        error = Where(path, line, column[c]) + "bad number '" + Shown(text) + "' (expected the " +
+                kLabel[c] + " as a decimal number such as 12.34)";
         return false;
       }
       // Prices are single precision in the bar record: a larger value is no price.
       const bool price = (c == kOpen || c == kHigh || c == kLow || c == kClose);
       if (price && std::fabs(v[c]) > FLT_MAX) {
-        error = Where(path, line.number) + "bad price '" + Shown(text) +
+        error = Where(path, line, column[c]) + "bad price '" + Shown(text) +
                 "' (beyond single precision)";
         return false;
       }
     }
     for (Column c : {kAdvance, kDecline}) {
       if (v[c] < 0 || v[c] > 65535 || v[c] != std::floor(v[c])) {
-        error = Where(path, line.number) + "advance and decline are counts from 0 to 65535";
+        error = Where(path, line, column[c]) + "advance and decline are counts from 0 to 65535";
         return false;
       }
     }
@@ -271,10 +397,23 @@ bool ReadCapitalCsv(const std::string& path, std::vector<CAPITAL_ITEM>& records,
     if (li == 0 && LooksLikeHeader(line)) continue;
     int y, m, d;
     double value1, shares;
-    if (line.fields.size() < 3 || !ParseDate(line.fields[0], y, m, d) || y > 65535 ||
-        !ParseNumber(line.fields[1], value1) || !ParseNumber(line.fields[2], shares)) {
-      error = Where(path, line.number) + "expected date,value1,floatShares";
+    if (line.fields.size() < 3) {
+      error = Where(path, line, static_cast<int>(line.fields.size())) +
+              "expected three fields: date,value1,floatShares";
       return false;
+    }
+    if (!ParseDate(line.fields[0], y, m, d) || y > 65535) {
+      error = Where(path, line, 0) + "bad date '" + Shown(line.fields[0]) +
+              "' (expected yyyymmdd, yyyy-mm-dd or yyyy/mm/dd)";
+      return false;
+    }
+    for (int k : {1, 2}) {
+      double& v = k == 1 ? value1 : shares;
+      if (!ParseNumber(line.fields[k], v)) {
+        error = Where(path, line, k) + "bad number '" + Shown(line.fields[k]) + "' (expected the " +
+                (k == 1 ? "value1" : "floatShares") + " as a decimal number)";
+        return false;
+      }
     }
     CAPITAL_ITEM item;
     std::memset(&item, 0, sizeof item);
@@ -299,13 +438,14 @@ bool ReadFinanceCsv(const std::string& path, FINANCE_DATA& finance, std::string&
   }
   const Line& line = lines[li];
   if (line.fields.size() > 38) {
-    error = Where(path, line.number) + "at most 38 finance values";
+    error = Where(path, line, 38) + "at most 38 finance values on the line";
     return false;
   }
   double values[38] = {};
   for (size_t i = 0; i < line.fields.size(); ++i) {
     if (!ParseNumber(line.fields[i], values[i])) {
-      error = Where(path, line.number) + "bad number '" + Shown(line.fields[i]) + "'";
+      error = Where(path, line, static_cast<int>(i)) + "bad number '" + Shown(line.fields[i]) +
+              "' (expected finance value " + std::to_string(i + 1) + " as a decimal number)";
       return false;
     }
   }

@@ -1,13 +1,18 @@
 // Readers of the host's market-data files (CSV, UTF-8 or ASCII).
 //
+// Every file: one record per line; fields separated by ',', a tab or ';' (the one that occurs
+// most often in the first line); a field may be quoted ("1,5" or "a ""b"""); blanks around a
+// field are ignored; empty lines and lines starting with '#' are skipped; a UTF-8 byte-order
+// mark and CR LF line ends are accepted.
 // Bars: date,time,open,high,low,close,volume,amount[,advance,decline]. With a header line the
-// columns are found by name (date, time, open, high, low, close, volume or vol, amount,
-// advance, decline; time, amount, advance and decline may be missing); without one they are
-// taken in that order. Dates are yyyymmdd, yyyy-mm-dd or yyyy/mm/dd; times hhmmss or hh:mm[:ss].
+// columns are found by name (date or datetime, time, open, high, low, close, volume or vol,
+// amount, advance, decline; time, amount, advance and decline may be missing); without one they
+// are taken in that order. Dates are yyyymmdd, yyyy-mm-dd or yyyy/mm/dd; times hhmmss, hhmm or
+// hh:mm[:ss]; a date field may hold its time too ("2024-03-01 09:31:00", "2024-03-01T09:31").
 // Bars must be in strictly ascending time order.
-// Capital: date,value1,floatShares, one record per line.
-// Finance: up to 38 numbers on one line (the rest are 0).
-// Empty lines and lines starting with '#' are skipped. Errors name the file and the line.
+// Capital: date,value1,floatShares, one record per line (an optional header line).
+// Finance: up to 38 numbers on one line (the rest are 0; an optional header line).
+// Errors name the file, the line and the column (in characters) and say what was expected.
 #pragma once
 
 #include <string>

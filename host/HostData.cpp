@@ -46,7 +46,13 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
     const MarketData& d = *g_data;
     switch (request) {
       case REQ_KLINE:
-        if (asked == d.code && market == d.market) {
+        if (std::vector<KLINE_ITEM> found; d.library != nullptr &&
+            d.library->Find(market, std::string(asked), period, found)) {
+          result = HandOut(found.data(), found.size(), request);
+          written = static_cast<int>(found.size());
+        } else if (d.library != nullptr && d.library->HasFolder()) {
+          // A folder of bar files answers only what it holds or can build.
+        } else if (asked == d.code && market == d.market) {
           result = HandOut(d.bars.data(), d.bars.size(), request);
           written = static_cast<int>(d.bars.size());
         } else if (d.hasIndex && asked == MainIndexCode(market)) {
@@ -69,6 +75,15 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
       case REQ_STOCK_INFO: {
         STOCK_INFO info;
         std::memset(&info, 0, sizeof info);
+        const bool self = asked == d.code && market == d.market;
+        if (!self && d.library != nullptr && d.library->HasFolder()) {
+          // Another security: known when the folder has bars of it.
+          if (!d.library->Knows(market, std::string(asked))) break;
+          std::strncpy(info.code, std::string(asked).c_str(), sizeof info.code - 1);
+          info.market = static_cast<uint32_t>(market);
+          result = HandOut(&info, 1, request);
+          break;
+        }
         info.securityType = static_cast<uint8_t>(d.securityType);
         std::strncpy(info.code, d.code.c_str(), sizeof info.code - 1);
         std::strncpy(info.name, d.name.c_str(), sizeof info.name - 1);

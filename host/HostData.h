@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DataDir.h"
 #include "LumoCore.h"
 
 namespace lumo_host {
@@ -23,6 +24,8 @@ struct MarketData {
   bool hasCapital = false;
   FINANCE_DATA finance{};
   bool hasFinance = false;
+  int period = 9;                  // the period of bars and indexBars
+  BarLibrary* library = nullptr;   // every security and period it holds or can build
 };
 
 // The one data source of this process (the callbacks carry no context of their own).

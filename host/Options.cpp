@@ -70,6 +70,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     }
     if (!w.Value(a, v, error)) return false;
     if (a == "--bars") o.barsFile = v;
+    else if (a == "--data-dir") o.dataDir = v;
     else if (a == "--index") o.indexFile = v;
     else if (a == "--capital") o.capitalFile = v;
     else if (a == "--finance") o.financeFile = v;
@@ -80,10 +81,17 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--formula-file") { o.formulaFile = v; ++sources; }
     else if (a == "--name") { o.formulaName = v; ++sources; }
     else if (a == "--period") {
+      o.periodGiven = true;
       o.period = ParsePeriod(v);
       if (o.period < 0) {
         error = "unknown period '" + v + "' (tick, min1 ... min120, day, week, month, season, "
                 "halfyear, year or a code 0-16)";
+        return false;
+      }
+    } else if (a == "--bars-period") {
+      o.barsPeriod = ParsePeriod(v);
+      if (o.barsPeriod < 0) {
+        error = "unknown period '" + v + "' for --bars-period";
         return false;
       }
     } else if (a == "--market") {
@@ -101,6 +109,12 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (a == "--last") {
       if (!ParseInt(v, 0, LONG_MAX, n)) { error = "--last needs a number"; return false; }
       o.last = n;
+    } else if (a == "--format") {
+      if (v != "csv" && v != "json") {
+        error = "--format is csv or json";
+        return false;
+      }
+      o.format = v;
     } else if (a == "--creator") {
       if (v != "formula" && v != "kline" && v != "callback") {
         error = "--creator is formula, kline or callback";
@@ -122,8 +136,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       return false;
     }
   }
-  if (o.barsFile.empty()) {
-    error = "--bars FILE.csv is required";
+  if (o.barsFile.empty() && o.dataDir.empty()) {
+    error = "--bars FILE.csv (or --data-dir DIR) is required";
     return false;
   }
   if (sources != 1) {

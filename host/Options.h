@@ -24,6 +24,10 @@ struct RunOptions {
   int decimals = 3;
   long last = -1;                   // print only the last N bars
   bool trace = false;
+  std::string format = "csv";       // csv | json
+  std::string dataDir;              // --data-dir: bar files per security and period
+  int barsPeriod = -1;              // --bars-period: the period of --bars (-1: from the bars)
+  bool periodGiven = false;         // --period given: the bars are grouped into it
 };
 
 struct CheckOptions {

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "BarRegrouping.h"
 #include "Commands.h"
 #include "CsvData.h"
 #include "HostData.h"
+#include "CompileErrorReport.h"
 #include "LumoCore.h"
+#include "OutputJson.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -21,20 +24,53 @@ namespace {
 
 constexpr int kErrSize = 1024;
 
-struct Column {
-  std::string name;  // UTF-8
-  const double* values;
-};
+using Column = OutputColumn;
 
-bool LoadMarketData(const RunOptions& o, MarketData& d, std::string& error) {
+// Bars of a file in the run's period: the file's own period (given, or told from the bars)
+// grouped into the run's when it is shorter.
+bool ReadBarsInPeriod(const std::string& path, int filePeriod, int period, std::vector<KLINE_ITEM>& bars,
+                      std::string& error) {
+  if (!ReadBarsCsv(path, bars, error)) return false;
+  if (period < 0) return true;  // no --period: the bars as they are
+  if (filePeriod < 0) filePeriod = DetectBarPeriod(bars);
+  if (filePeriod < 0) {
+    error = path + ": the bars are of no period lumo knows; name it with --bars-period";
+    return false;
+  }
+  if (filePeriod == period || bars.empty()) return true;
+  std::vector<KLINE_ITEM> grouped;
+  if (!RegroupBars(bars, filePeriod, period, grouped)) {
+    error = path + ": bars of period " + std::to_string(filePeriod) + " cannot be grouped into period " +
+            std::to_string(period);
+    return false;
+  }
+  bars = std::move(grouped);
+  return true;
+}
+
+bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std::string& error) {
   d.code = Utf8ToGbk(o.code);
   d.name = Utf8ToGbk(o.stockName);
   d.market = o.market;
   d.securityType = o.securityType;
-  if (!ReadBarsCsv(o.barsFile, d.bars, error)) return false;
+  d.period = o.period;
+  d.library = &library;
+  if (!o.dataDir.empty() && !library.OpenFolder(o.dataDir, error)) return false;
+  if (o.barsFile.empty()) {
+    if (!library.Find(d.market, d.code, o.period, d.bars)) {
+      error = o.dataDir + ": no bars of " + o.code + " for that period (" +
+              BarLibrary::FileName(d.market, d.code, o.period) + " or a shorter period to build it from)";
+      return false;
+    }
+  } else if (!ReadBarsInPeriod(o.barsFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.bars, error)) {
+    return false;
+  }
+  library.Add(d.market, d.code, o.period, d.bars);
   if (!o.indexFile.empty()) {
-    if (!ReadBarsCsv(o.indexFile, d.indexBars, error)) return false;
+    if (!ReadBarsInPeriod(o.indexFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.indexBars, error))
+      return false;
     d.hasIndex = true;
+    library.Add(d.market, MainIndexCode(d.market), o.period, d.indexBars);
   }
   if (!o.capitalFile.empty()) {
     if (!ReadCapitalCsv(o.capitalFile, d.capital, error)) return false;
@@ -130,6 +166,19 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
   }
 }
 
+// " (formula NAME of type N, store PATH)" for a run by name, so a message such as "formula not
+// found" says where it looked.
+std::string StoredFormulaPlace(const RunOptions& o) {
+  if (o.formulaName.empty()) return std::string();
+  std::string path = o.dbPath;
+  if (path.empty()) {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) path = GbkToUtf8(gbk);
+  }
+  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " +
+         (path.empty() ? std::string("unknown") : path) + ")";
+}
+
 int ProtocolCheck(int status) {
   if (OutstandingBuffers() != 0 || UnknownFrees() != 0) {
     std::fprintf(stderr, "lumo: data protocol broken: %zu buffers not handed back, %zu unknown frees\n",
@@ -143,9 +192,10 @@ int ProtocolCheck(int status) {
 
 int RunCommand(const RunOptions& o) {
   MarketData data;
+  BarLibrary library;
   std::string error;
   std::string source;
-  if (!LoadMarketData(o, data, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
+  if (!LoadMarketData(o, data, library, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
@@ -238,7 +288,9 @@ int RunCommand(const RunOptions& o) {
   }
   if (cursor == nullptr) {
     err[kErrSize - 1] = '\0';
-    std::fprintf(stderr, "%s\n", GbkToUtf8(err).c_str());
+    const std::string report =
+        o.formulaName.empty() ? CompileErrorReport(err, source) : GbkToUtf8(err) + StoredFormulaPlace(o);
+    std::fprintf(stderr, "%s\n", report.c_str());
     FORMULA_CORE_Destroy(core);
     FORMULA_Uninit();
     return ProtocolCheck(1);
@@ -259,10 +311,22 @@ int RunCommand(const RunOptions& o) {
     }
     std::string name = GbkToUtf8(item.name);
     if (name.empty()) name = "(unnamed " + std::to_string(++unnamed) + ")";
-    columns.push_back(Column{name, static_cast<const double*>(item.data)});
+    Column column;
+    column.name = name;
+    column.values = static_cast<const double*>(item.data);
+    column.lineStyle = item.lineStyle;
+    column.color = item.color;
+    column.thickness = item.thickness;
+    columns.push_back(column);
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
-  PrintTable(columns, times, barCount, o);
+  if (o.format == "json") {
+    long first = 0;
+    if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
+    PrintJson(stdout, columns, times, first, barCount, o.decimals);
+  } else {
+    PrintTable(columns, times, barCount, o);
+  }
   std::fflush(stdout);
 
   FORMULA_CORE_Destroy(core);

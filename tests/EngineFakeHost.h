@@ -40,11 +40,15 @@ class FakeHost {
  public:
   // Answers of request 1 by security code; a code without an entry answers null.
   std::map<std::string, std::vector<KLINE_ITEM>> bars;
+  // Answers of request 1 by (code, period); looked up before `bars`.
+  std::map<std::pair<std::string, int>, std::vector<KLINE_ITEM>> barsByPeriod;
   std::optional<std::vector<CAPITAL_ITEM>> capital;
   std::optional<int> capitalCount;  // overrides the count written for request 2
   std::optional<FINANCE_DATA> finance;
   std::optional<QUOTE_SNAPSHOT> quote;
   std::optional<STOCK_INFO> stockInfo;
+  // When set, request 64 is answered only for these (market, code) pairs.
+  std::optional<std::set<std::pair<int, std::string>>> knownSecurities;
   int request16Count = 0;
   bool request16Buffer = false;  // answer request 16 with a buffer the engine must not touch
   int timeOfDay = 0;
@@ -140,9 +144,14 @@ class FakeHost {
     return h;
   }
 
-  void* Answer(int request, const std::string& code, int* count) {
+  void* Answer(int request, int period, int market, const std::string& code, int* count) {
     switch (request) {
       case 1: {
+        auto byPeriod = barsByPeriod.find({code, period});
+        if (byPeriod != barsByPeriod.end()) {
+          *count = static_cast<int>(byPeriod->second.size());
+          return HandOut(byPeriod->second.data(), byPeriod->second.size(), request, true);
+        }
         auto it = bars.find(code);
         if (it == bars.end()) return nullptr;
         *count = static_cast<int>(it->second.size());
@@ -168,6 +177,7 @@ class FakeHost {
         *count = timeOfDay;
         return nullptr;
       case 64:
+        if (knownSecurities && knownSecurities->count({market, code}) == 0) return nullptr;
         return stockInfo ? HandOut(&*stockInfo, 1, request, true) : nullptr;
       case 256:
         return pfinList;
@@ -188,7 +198,7 @@ class FakeHost {
     host->requests.push_back(
         RecordedRequest{request, period, market, code != nullptr ? code : "<null>", start, end, entry, extra1, extra2});
     int written = count != nullptr ? *count : 0;
-    void* answer = host->Answer(request, code != nullptr ? code : "", &written);
+    void* answer = host->Answer(request, period, market, code != nullptr ? code : "", &written);
     if (count != nullptr && !host->neverWriteCount) *count = host->forcedCount ? *host->forcedCount : written;
     return answer;
   }

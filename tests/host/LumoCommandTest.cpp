@@ -293,7 +293,7 @@ TEST(LumoCommand, BadInputIsReportedWithStatusTwo) {
   }
   const Result number = Lumo({"run", "--bars", unsorted, "--formula", "X:C;"});
   EXPECT_EQ(number.status, 2);
-  EXPECT_NE(number.err.find(":1: bad number 'x'"), std::string::npos) << number.err;
+  EXPECT_NE(number.err.find(":1:21: bad number 'x'"), std::string::npos) << number.err;
   std::remove(unsorted.c_str());
   EXPECT_EQ(Lumo({"run", "--bars", "/nonexistent/bars.csv", "--formula", "X:C;"}).status, 2);
   EXPECT_EQ(Lumo({"run", "--bars", kSamples + "/bars.csv"}).status, 2);  // no formula
@@ -302,8 +302,8 @@ TEST(LumoCommand, BadInputIsReportedWithStatusTwo) {
   EXPECT_EQ(Lumo({"frobnicate"}).status, 2);
 }
 
-// Hostile bar files: each one is refused with status 2 and a message naming the line, and the
-// message quotes at most a short piece of the offending text.
+// Hostile bar files: each one is refused with status 2 and a message naming the line and the
+// column, and the message quotes at most a short piece of the offending text.
 TEST(LumoCommand, HostileBarFilesAreRefused) {
   struct Case {
     const char* what;
@@ -312,21 +312,21 @@ TEST(LumoCommand, HostileBarFilesAreRefused) {
   };
   const Case cases[] = {
       {"price beyond single precision", "20150105,150000,1e39,1,1,1,100\n",
-       ":1: bad price '1e39'"},
+       ":1:17: bad price '1e39'"},
       {"negative price beyond single precision", "20150105,150000,1,1,-3.5e38,1,100\n",
-       ":1: bad price '-3.5e38'"},
-      {"29 February of a common year", "20150229,150000,1,1,1,1,100\n", ":1: bad date '20150229'"},
-      {"29 February 1900", "1900-02-29,150000,1,1,1,1,100\n", ":1: bad date '1900-02-29'"},
+       ":1:21: bad price '-3.5e38'"},
+      {"29 February of a common year", "20150229,150000,1,1,1,1,100\n", ":1:1: bad date '20150229'"},
+      {"29 February 1900", "1900-02-29,150000,1,1,1,1,100\n", ":1:1: bad date '1900-02-29'"},
       {"a NUL byte inside a number", std::string("20150105,150000,1,1,1,1\0zz,100\n", 31),
-       ":1: bad number"},
+       ":1:23: bad number"},
       {"a missing column", "date,open,high,low,volume\n20150105,1,1,1,1\n",
        ":1: the header has no 'close' column"},
-      {"too few fields", "20150105,150000,1,1,1\n", ":1: bad number ''"},
+      {"too few fields", "20150105,150000,1,1,1\n", ":1:23: missing field 'close'"},
       {"a negative count", "20150105,150000,1,1,1,1,1,1,-1,0\n",
-       ":1: advance and decline are counts from 0 to 65535"},
-      {"not a number", "20150105,150000,1,1,1,nan,1\n", ":1: bad number 'nan'"},
+       ":1:29: advance and decline are counts from 0 to 65535"},
+      {"not a number", "20150105,150000,1,1,1,nan,1\n", ":1:23: bad number 'nan'"},
       {"a long bad field", "20150105,150000," + std::string(100000, '9') + "x,1,1,1,1\n",
-       ":1: bad number '" + std::string(40, '9') + "...'"},
+       ":1:17: bad number '" + std::string(40, '9') + "...'"},
       {"a huge line", "20150105,150000,1,1,1,1,100\n20150106,150000," +
                           std::string(3000000, '9') + ",1,1,1,1\n",
        ":2: line longer than 1048576 bytes"},

@@ -1,0 +1,49 @@
+// A folder of bar files, one per security and period, that the stand-in answers requests for
+// bars (1) and security identity (64) from.
+//
+// File names: <market><code>.<period>.csv, where market is "sh" (market 1), "sz" (market 0) or
+// "m<N>_" for any other market N, code is the security code (letters, digits and '_', at most
+// 16 bytes) and period one of tick, min1, min3, min5, min15, min30, min60, min120, day, week,
+// month, season, halfyear, year. The files use the bar layout of CsvData.h. A period without a
+// file of its own is built from the longest shorter period that has one (BarRegrouping.h).
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LumoCore.h"
+
+namespace lumo_host {
+
+class BarLibrary {
+ public:
+  // Uses the folder (checked to exist); false with a message otherwise.
+  bool OpenFolder(const std::string& folder, std::string& error);
+  bool HasFolder() const { return !m_folder.empty(); }
+
+  // Bars held in memory (the files given on the command line), used before the folder.
+  void Add(int market, const std::string& code, int period, std::vector<KLINE_ITEM> bars);
+
+  // The bars of a security at a period: held or read from the folder, or regrouped from a
+  // shorter period. False when there are none (or the code cannot name a file). A file that
+  // cannot be read is reported once on standard error and counts as absent.
+  bool Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
+
+  // Whether any bars of the security are held or in the folder (request 64).
+  bool Knows(int market, const std::string& code) const;
+
+  // The file name of a series ("" when the code holds a character a file name may not).
+  static std::string FileName(int market, const std::string& code, int period);
+
+ private:
+  using Key = std::tuple<int, std::string, int>;
+  bool Exact(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
+
+  std::string m_folder;
+  std::map<Key, std::vector<KLINE_ITEM>> m_held;
+  std::map<Key, bool> m_missing;  // files looked for and absent (or unreadable)
+};
+
+}  // namespace lumo_host

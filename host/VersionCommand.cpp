@@ -1,0 +1,51 @@
+// lumo version: the version of this build and of the formula store the library reads.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Commands.h"
+#include "LumoCore.h"
+#include "TextEdge.h"
+
+namespace lumo_host {
+
+int VersionCommand(int argc, char** argv) {
+  std::string db;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
+      db = argv[++i];
+    } else {
+      std::fprintf(stderr, "lumo version: unexpected argument '%s' (only --db FILE)\n", argv[i]);
+      return 2;
+    }
+  }
+  std::printf("lumo %s (LumoCore %s)\n", LUMO_BUILD_VERSION, LUMO_BUILD_VERSION);
+  if (!db.empty()) {
+    const std::u16string wide = Utf8ToUtf16(db);
+    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
+      std::fprintf(stderr, "lumo version: the store path '%s' is not usable\n", db.c_str());
+      return 2;
+    }
+  } else {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) db = GbkToUtf8(gbk);
+  }
+  struct stat st;
+  if (db.empty() || stat(db.c_str(), &st) != 0) {
+    std::printf("formula store: none at %s\n", db.empty() ? "(unknown path)" : db.c_str());
+    return 0;
+  }
+  FORMULA_Init();
+  const int version = FORMULA_GetVersion();
+  FORMULA_Uninit();
+  if (version < 0) {
+    std::printf("formula store: %s cannot be read\n", db.c_str());
+  } else {
+    std::printf("formula store: version %d at %s\n", version, db.c_str());
+  }
+  return 0;
+}
+
+}  // namespace lumo_host
