@@ -63,11 +63,14 @@ bool CEngineParser::ReleaseTemporarySeries(double* series) {
   return true;
 }
 
-double* CEngineParser::NewResultSeries(bool nullFill) {
+double* CEngineParser::NewResultSeries(CFunction* call, bool nullFill) {
   if (m_vecSpareSeries.capacity() < kSpareSeriesMax) m_vecSpareSeries.reserve(kSpareSeriesMax);
   const int count = m_pHelper->GetBarCount();
   double* series = nullptr;
-  if (!m_vecSpareSeries.empty()) {
+  if (call != nullptr && call == m_pTargetCall && m_pTargetSeries != nullptr) {
+    series = m_pTargetSeries;
+    m_pTargetSeries = nullptr;  // once: a second evaluation of the call gets its own series
+  } else if (!m_vecSpareSeries.empty()) {
     series = m_vecSpareSeries.back();
     m_vecSpareSeries.pop_back();
   } else {
@@ -80,7 +83,7 @@ double* CEngineParser::NewResultSeries(bool nullFill) {
 bool CEngineParser::MaterializeLiteral(CValue* literal) {
   for (const auto& deferred : m_vecDeferredLiterals) {
     if (deferred.first != literal) continue;
-    double* series = NewResultSeries(false);
+    double* series = NewResultSeries(nullptr, false);
     std::fill(series, series + m_pHelper->GetBarCount(), deferred.second);
     literal->m_pSeries = series;
     return true;

@@ -28,7 +28,7 @@ class CEngineParser final : public CMyParser {
   void CompleteMarketData(uint32_t parts) override;
   double* NumberLiteralSeries(double value) override;
   bool ReleaseTemporarySeries(double* series) override;
-  double* NewResultSeries(bool nullFill) override;
+  double* NewResultSeries(CFunction* call, bool nullFill) override;
   bool MaterializeLiteral(CValue* literal) override;
   bool ReleaseLiteral(CValue* literal) override;
 
@@ -55,6 +55,10 @@ class CEngineParser final : public CMyParser {
   // Bar-count series given back during runs, still registered, handed out again as results:
   // a run reuses its own warm memory instead of mapping fresh pages, a re-run the last run's.
   std::vector<double*> m_vecSpareSeries;
+  // While a statement runs: its top call, whose result is written straight into the series
+  // of the variable it assigns (m_pTargetSeries), or null.
+  CFunction* m_pTargetCall = nullptr;
+  double* m_pTargetSeries = nullptr;
   // Literals whose series is filled when read, with their values.
   std::vector<std::pair<CValue*, double>> m_vecDeferredLiterals;
 };

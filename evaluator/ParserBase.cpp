@@ -131,7 +131,7 @@ bool CMyParserBase::ReleaseLiteral(CValue*)
     return false;
 }
 
-double* CMyParserBase::NewResultSeries(bool)
+double* CMyParserBase::NewResultSeries(CFunction*, bool)
 {
     return m_pHelper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());
 }

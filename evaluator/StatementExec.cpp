@@ -123,7 +123,7 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
         switch (resultType) {
         case VALUE_NUMBER:
         case VALUE_DRAW:
-            call->result = CreateSeriesValue(parser.NewResultSeries(!WritesEveryBar(parser, call->handler)), helper);
+            call->result = CreateSeriesValue(parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler)), helper);
             break;
         case VALUE_STRING:
             call->result = NewEmptyValue(helper, VALUE_STRING);

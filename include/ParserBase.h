@@ -130,10 +130,11 @@ public:
     // series back when the parser can fill it again; true then (its series is null).
     virtual bool MaterializeLiteral(CValue* literal);
     virtual bool ReleaseLiteral(CValue* literal);
-    // A bar-count series for the result of a call: every value null when nullFill is set,
+    // A bar-count series for the result of call: every value null when nullFill is set,
     // else contents left to the handler, which writes every bar. An engine's parser reuses
-    // the series it was given back.
-    virtual double* NewResultSeries(bool nullFill);
+    // the series it was given back, and may hand out the series of the variable that the
+    // statement assigns when nothing reads that variable before the call has run.
+    virtual double* NewResultSeries(CFunction* call, bool nullFill);
 
     std::string m_strFormulaName;
     CProgram* m_pProgram;
