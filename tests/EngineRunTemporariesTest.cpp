@@ -124,3 +124,38 @@ TEST(EngineRunTemporaries, LiteralsAndLinesHoldTheRuleValuesOnEveryRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line's values live in the same memory from run to run, and a statement that reads its own
+// variable reads the values it had before the statement.
+TEST(EngineRunTemporaries, LinesKeepTheirMemoryAndSelfReadsSeeThePreviousValues) {
+  const std::vector<KLINE_ITEM> bars = Bars(30);
+  const size_t n = bars.size();
+  EnginePtr core = Engine(bars);
+  char err[1024];
+  int count = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core.get(), "A:MA(C,2);", &count, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  const double* held = FORMULA_CORE_GetResult(core.get(), cursor, "A");
+  ASSERT_NE(held, nullptr);
+  std::vector<double> ma(n, kNull);
+  for (size_t i = 1; i < n; ++i) ma[i] = (static_cast<double>(bars[i - 1].close) + bars[i].close) / 2;
+  EXPECT_EQ(std::vector<double>(held, held + n), ma);
+
+  // A:MA(A,2) reads the previous run's A.
+  cursor = FORMULA_CORE_ExecSrcCode(core.get(), "A:MA(A,2);", &count, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  std::vector<double> twice(n, kNull);
+  for (size_t i = 2; i < n; ++i) twice[i] = (ma[i - 1] + ma[i]) / 2;
+  EXPECT_EQ(Line(core.get(), cursor, "A", n), twice);
+  EXPECT_EQ(FORMULA_CORE_GetResult(core.get(), cursor, "A"), held);
+
+  // A new formula for A: the address handed out first shows the new values.
+  cursor = FORMULA_CORE_ExecSrcCode(core.get(), "A:C*2;", &count, err);
+  ASSERT_NE(cursor, nullptr) << err;
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(held[i], 2.0 * bars[i].close) << i;
+  EXPECT_EQ(FORMULA_CORE_GetResult(core.get(), cursor, "A"), held);
+}
+
+}  // namespace
