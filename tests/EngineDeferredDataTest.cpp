@@ -54,8 +54,9 @@ TEST(EngineDeferredData, AHandlerThatMayReadThemFindsTheIndexSlotsAndCapitalOfTh
     ASSERT_EQ(ctx.m_vecCapital.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(CapitalDateKey(ctx.m_vecCapital[i]), 20150105 + static_cast<int>(i));
-      EXPECT_EQ(ctx.m_vecCapital[i].floatShares, 0.0);
-      EXPECT_EQ(ctx.m_vecCapital[i].value1, 0.0);
+      const double shares = ctx.m_vecCapital[i].floatShares, value1 = ctx.m_vecCapital[i].value1;
+      EXPECT_EQ(shares, 0.0);
+      EXPECT_EQ(value1, 0.0);
     }
   }
 }
@@ -71,9 +72,10 @@ TEST(EngineDeferredData, EveryOutputLineCarriesTheBarTimes) {
   int lines = 0;
   while (FORMULA_CORE_GetNextOutput(core.get(), cursor, &item)) {
     ++lines;
-    ASSERT_NE(item.barTimes, nullptr);
+    const KLINE_TIME* times = item.barTimes;
+    ASSERT_NE(times, nullptr);
     for (size_t i = 0; i < bars.size(); ++i)
-      EXPECT_EQ(std::memcmp(&item.barTimes[i], &bars[i].time, sizeof(KLINE_TIME)), 0) << i;
+      EXPECT_EQ(std::memcmp(&times[i], &bars[i].time, sizeof(KLINE_TIME)), 0) << i;
   }
   EXPECT_EQ(lines, 2);
   // A second run on the same engine hands out the same times, built once.
@@ -81,7 +83,8 @@ TEST(EngineDeferredData, EveryOutputLineCarriesTheBarTimes) {
   cursor = FORMULA_CORE_ExecSrcCode(core.get(), "X:O;", &count, err);
   ASSERT_NE(cursor, nullptr);
   ASSERT_TRUE(FORMULA_CORE_GetNextOutput(core.get(), cursor, &item));
-  EXPECT_EQ(item.barTimes, first);
+  const KLINE_TIME* again = item.barTimes;
+  EXPECT_EQ(again, first);
   EXPECT_EQ(core->Context().m_vecKLineTime.size(), bars.size());
 }
 

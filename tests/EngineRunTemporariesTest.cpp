@@ -90,9 +90,11 @@ TEST(EngineRunTemporaries, RunsAfterTheFirstGiveTheSameBytes) {
     int lines = 0;
     while (FORMULA_CORE_GetNextOutput(once.get(), first, &a)) {
       ASSERT_TRUE(FORMULA_CORE_GetNextOutput(often.get(), last, &b));
-      ASSERT_NE(a.data, nullptr);
-      ASSERT_NE(b.data, nullptr);
-      EXPECT_EQ(std::memcmp(a.data, b.data, bars.size() * sizeof(double)), 0) << source << " line " << lines;
+      const void* onceData = a.data;
+      const void* oftenData = b.data;
+      ASSERT_NE(onceData, nullptr);
+      ASSERT_NE(oftenData, nullptr);
+      EXPECT_EQ(std::memcmp(onceData, oftenData, bars.size() * sizeof(double)), 0) << source << " line " << lines;
       ++lines;
     }
     EXPECT_GT(lines, 0);
