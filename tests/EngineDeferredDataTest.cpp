@@ -10,6 +10,7 @@
 #include "FormulaCore.h"
 #include "builtins/BarOnlyHandlers.h"
 #include "builtins/Handlers.h"
+#include "engine/EngineDataLoading.h"
 #include "engine/FormulaCoreHandle.h"
 
 namespace {
@@ -121,6 +122,36 @@ TEST(EngineDeferredData, HandlersOnTheBarOnlyListReadNoDeferredPart) {
   }
   EXPECT_FALSE(ReadsOnlyBarsAndArguments(Builtin_INDEXC));
   EXPECT_FALSE(ReadsOnlyBarsAndArguments(nullptr));
+}
+
+// The times of every bar, each byte its own, appended after what the vector holds already;
+// the bytes around each time in the bar records do not leak into the times.
+TEST(EngineDeferredData, BarTimesAreTheSevenBytesOfEachBar) {
+  for (size_t n : {size_t{1}, size_t{2}, size_t{5}}) {
+    CMyParserBase ctx;
+    const KLINE_TIME kept = enginetest::MakeTime(2001, 2, 3, 4, 5, 6);
+    ctx.m_vecKLineTime.push_back(kept);
+    for (size_t i = 0; i < n; ++i) {
+      KLINE_ITEM bar;
+      std::memset(&bar, 0xEE, sizeof bar);
+      bar.time = enginetest::MakeTime(2010 + static_cast<int>(i), 1 + static_cast<int>(i), 10 + static_cast<int>(i),
+                                      static_cast<int>(i), 20 + static_cast<int>(i), 40 + static_cast<int>(i));
+      ctx.m_vecKLine.push_back(bar);
+    }
+    AppendBarTimes(ctx);
+    ASSERT_EQ(ctx.m_vecKLineTime.size(), n + 1);
+    EXPECT_EQ(std::memcmp(&ctx.m_vecKLineTime[0], &kept, sizeof(KLINE_TIME)), 0);
+    for (size_t i = 0; i < n; ++i) {
+      const KLINE_TIME t = ctx.m_vecKLineTime[i + 1];
+      const int year = t.year, month = t.month, day = t.day, hour = t.hour, minute = t.minute, second = t.second;
+      EXPECT_EQ(year, 2010 + static_cast<int>(i));
+      EXPECT_EQ(month, 1 + static_cast<int>(i));
+      EXPECT_EQ(day, 10 + static_cast<int>(i));
+      EXPECT_EQ(hour, static_cast<int>(i));
+      EXPECT_EQ(minute, 20 + static_cast<int>(i));
+      EXPECT_EQ(second, 40 + static_cast<int>(i));
+    }
+  }
 }
 
 }  // namespace
