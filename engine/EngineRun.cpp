@@ -18,10 +18,6 @@
 
 namespace {
 
-// After a statement has run and its value is in its variable: when every call in it reads
-// only bars and arguments (so no payload pointer was kept anywhere, a drawing block
-// included), its value and its literal series are read by nobody and go back to the
-// registry. Kept literals stay for the next run.
 // Walks a statement: true when every call in it reads only bars and arguments; its number
 // literals are appended to literals and its top call is stored in top (null without one);
 // variables, when not null, receives the variables it reads.
@@ -73,6 +69,10 @@ void TargetStatementVariable(CEngineParser& parser, CStatement* statement) {
   parser.m_pTargetSeries = target->m_pSeries;
 }
 
+// After a statement has run and its value is in its variable: when every call in it reads
+// only bars and arguments (so no payload pointer was kept anywhere, a drawing block
+// included), its value and its literal series are read by nobody and go back to the engine.
+// Kept literals stay for the next run.
 void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
   parser.m_pTargetCall = nullptr;
   parser.m_pTargetSeries = nullptr;
