@@ -1,42 +1,145 @@
-// Logic and maths built-ins: not built yet. Every handler leaves its output as it arrived
-// (all null), so formulas that call them compile and run.
-#include "builtins/Handlers.h"
-#include "builtins/PendingHandler.h"
+// Logic and maths built-ins: crosses and runs, windows of conditions, TESTSKIP, the
+// selections IF/IFN, RANGE/BETWEEN, MAX/MIN and the per-bar mathematical functions. Each
+// handler reads its argument series from the payload array; the loops are the kernels of
+// LogicMathKernels.h. Bars a built-in cannot compute keep the null value the output arrives with.
+#include <cfloat>
+#include <cmath>
 
-LUMO_PENDING_HANDLER(Builtin_CROSS)
-LUMO_PENDING_HANDLER(Builtin_LONGCROSS)
-LUMO_PENDING_HANDLER(Builtin_UPNDAY)
-LUMO_PENDING_HANDLER(Builtin_DOWNNDAY)
-LUMO_PENDING_HANDLER(Builtin_NDAY)
-LUMO_PENDING_HANDLER(Builtin_EXIST)
-LUMO_PENDING_HANDLER(Builtin_EVERY)
-LUMO_PENDING_HANDLER(Builtin_LAST)
-LUMO_PENDING_HANDLER(Builtin_ANY)
-LUMO_PENDING_HANDLER(Builtin_ALL)
-LUMO_PENDING_HANDLER(Builtin_IF)
-LUMO_PENDING_HANDLER(Builtin_IFN)
-LUMO_PENDING_HANDLER(Builtin_TESTSKIP)
-LUMO_PENDING_HANDLER(Builtin_RANGE)
-LUMO_PENDING_HANDLER(Builtin_BETWEEN)
-LUMO_PENDING_HANDLER(Builtin_MAX)
-LUMO_PENDING_HANDLER(Builtin_MIN)
-LUMO_PENDING_HANDLER(Builtin_ABS)
-LUMO_PENDING_HANDLER(Builtin_ACOS)
-LUMO_PENDING_HANDLER(Builtin_ASIN)
-LUMO_PENDING_HANDLER(Builtin_ATAN)
-LUMO_PENDING_HANDLER(Builtin_COS)
-LUMO_PENDING_HANDLER(Builtin_SIN)
-LUMO_PENDING_HANDLER(Builtin_TAN)
-LUMO_PENDING_HANDLER(Builtin_EXP)
-LUMO_PENDING_HANDLER(Builtin_LN)
-LUMO_PENDING_HANDLER(Builtin_LOG)
-LUMO_PENDING_HANDLER(Builtin_SQRT)
-LUMO_PENDING_HANDLER(Builtin_POW)
-LUMO_PENDING_HANDLER(Builtin_CEILING)
-LUMO_PENDING_HANDLER(Builtin_FLOOR)
-LUMO_PENDING_HANDLER(Builtin_INTPART)
-LUMO_PENDING_HANDLER(Builtin_FRACPART)
-LUMO_PENDING_HANDLER(Builtin_ROUND)
-LUMO_PENDING_HANDLER(Builtin_SIGN)
-LUMO_PENDING_HANDLER(Builtin_SGN)
-LUMO_PENDING_HANDLER(Builtin_RAND)
+#include "ParserBase.h"
+#include "builtins/Handlers.h"
+#include "builtins/LogicMathKernels.h"
+
+namespace {
+
+namespace k = lumo::kernels;
+
+constexpr double kNull = DBL_MAX;
+
+// The first `need` payloads as number series; false when the call does not carry them.
+bool SeriesArgs(int barCount, void* out, void* const* payloads, int payloadCount, int need,
+                const double** args) {
+  if (barCount <= 0 || out == nullptr || payloads == nullptr || payloadCount < need) return false;
+  for (int i = 0; i < need; ++i) {
+    args[i] = static_cast<const double*>(payloads[i]);
+    if (args[i] == nullptr) return false;
+  }
+  return true;
+}
+
+using Kernel1 = void (*)(const double*, int, double*);
+using Kernel2 = void (*)(const double*, const double*, int, double*);
+using Kernel3 = void (*)(const double*, const double*, const double*, int, double*);
+
+void* Run1(Kernel1 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* a[1];
+  if (SeriesArgs(barCount, out, payloads, payloadCount, 1, a)) {
+    kernel(a[0], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+void* Run2(Kernel2 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* a[2];
+  if (SeriesArgs(barCount, out, payloads, payloadCount, 2, a)) {
+    kernel(a[0], a[1], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+void* Run3(Kernel3 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* a[3];
+  if (SeriesArgs(barCount, out, payloads, payloadCount, 3, a)) {
+    kernel(a[0], a[1], a[2], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+// f on every non-null bar of the one argument.
+template <double (*F)(double)>
+void PerBar(const double* x, int count, double* out) {
+  for (int i = 0; i < count; ++i) {
+    if (x[i] != kNull) out[i] = F(x[i]);
+  }
+}
+
+double Fabs(double x) { return std::fabs(x); }
+double Acos(double x) { return std::acos(x); }
+double Asin(double x) { return std::asin(x); }
+double Atan(double x) { return std::atan(x); }
+double Cos(double x) { return std::cos(x); }
+double Sin(double x) { return std::sin(x); }
+double Tan(double x) { return std::tan(x); }
+double Exp(double x) { return std::exp(x); }
+double Ln(double x) { return std::log(x); }
+double Log10(double x) { return std::log10(x); }
+double Sqrt(double x) { return std::sqrt(x); }
+double Ceil(double x) { return std::ceil(x); }
+double Floor(double x) { return std::floor(x); }
+
+void Power(const double* a, const double* b, int count, double* out) {
+  for (int i = 0; i < count; ++i) {
+    if (a[i] != kNull && b[i] != kNull) out[i] = std::pow(a[i], b[i]);
+  }
+}
+
+void SelectSwapped(const double* cond, const double* a, const double* b, int count, double* out) {
+  k::Select(cond, b, a, count, out);
+}
+
+}  // namespace
+
+#define LUMO_KERNEL_HANDLER(fn, run, kernel)                                  \
+  LUMO_HANDLER(fn) {                                                          \
+    (void)parser, (void)index, (void)func;                                    \
+    return run(kernel, barCount, out, payloads, payloadCount);                \
+  }
+
+LUMO_KERNEL_HANDLER(Builtin_CROSS, Run2, k::Cross)
+LUMO_KERNEL_HANDLER(Builtin_LONGCROSS, Run3, k::LongCross)
+LUMO_KERNEL_HANDLER(Builtin_UPNDAY, Run2, k::RisingRun)
+LUMO_KERNEL_HANDLER(Builtin_DOWNNDAY, Run2, k::FallingRun)
+LUMO_KERNEL_HANDLER(Builtin_NDAY, Run3, k::AboveRun)
+LUMO_KERNEL_HANDLER(Builtin_EXIST, Run2, k::Exist)
+LUMO_KERNEL_HANDLER(Builtin_EVERY, Run2, k::Every)
+LUMO_KERNEL_HANDLER(Builtin_ANY, Run2, k::Any)
+LUMO_KERNEL_HANDLER(Builtin_ALL, Run2, k::All)
+LUMO_KERNEL_HANDLER(Builtin_LAST, Run3, k::Last)
+LUMO_KERNEL_HANDLER(Builtin_IF, Run3, k::Select)
+LUMO_KERNEL_HANDLER(Builtin_IFN, Run3, SelectSwapped)
+LUMO_KERNEL_HANDLER(Builtin_RANGE, Run3, k::StrictlyBetween)
+LUMO_KERNEL_HANDLER(Builtin_MAX, Run2, k::Larger)
+LUMO_KERNEL_HANDLER(Builtin_MIN, Run2, k::Smaller)
+LUMO_KERNEL_HANDLER(Builtin_ABS, Run1, PerBar<Fabs>)
+LUMO_KERNEL_HANDLER(Builtin_ACOS, Run1, PerBar<Acos>)
+LUMO_KERNEL_HANDLER(Builtin_ASIN, Run1, PerBar<Asin>)
+LUMO_KERNEL_HANDLER(Builtin_ATAN, Run1, PerBar<Atan>)
+LUMO_KERNEL_HANDLER(Builtin_COS, Run1, PerBar<Cos>)
+LUMO_KERNEL_HANDLER(Builtin_SIN, Run1, PerBar<Sin>)
+LUMO_KERNEL_HANDLER(Builtin_TAN, Run1, PerBar<Tan>)
+LUMO_KERNEL_HANDLER(Builtin_EXP, Run1, PerBar<Exp>)
+LUMO_KERNEL_HANDLER(Builtin_LN, Run1, PerBar<Ln>)
+LUMO_KERNEL_HANDLER(Builtin_LOG, Run1, PerBar<Log10>)
+LUMO_KERNEL_HANDLER(Builtin_SQRT, Run1, PerBar<Sqrt>)
+LUMO_KERNEL_HANDLER(Builtin_POW, Run2, Power)
+LUMO_KERNEL_HANDLER(Builtin_CEILING, Run1, PerBar<Ceil>)
+LUMO_KERNEL_HANDLER(Builtin_FLOOR, Run1, PerBar<Floor>)
+LUMO_KERNEL_HANDLER(Builtin_INTPART, Run1, PerBar<k::IntegerPart>)
+LUMO_KERNEL_HANDLER(Builtin_FRACPART, Run1, PerBar<k::FractionalPart>)
+LUMO_KERNEL_HANDLER(Builtin_ROUND, Run1, PerBar<k::RoundHalfAway>)
+LUMO_KERNEL_HANDLER(Builtin_SIGN, Run1, PerBar<k::SignOf>)
+LUMO_KERNEL_HANDLER(Builtin_SGN, Run1, PerBar<k::SignBeyondBand>)
+LUMO_KERNEL_HANDLER(Builtin_RAND, Run1, k::RandomIntegers)
+
+// BETWEEN is RANGE under a second name.
+LUMO_HANDLER(Builtin_BETWEEN) {
+  return Builtin_RANGE(parser, index, barCount, out, func, payloads, payloadCount);
+}
+
+// The output stays null; the first non-null zero bar of X stops the statements that follow.
+LUMO_HANDLER(Builtin_TESTSKIP) {
+  (void)index, (void)func;
+  const double* x[1];
+  if (parser == nullptr || !SeriesArgs(barCount, out, payloads, payloadCount, 1, x)) return out;
+  if (k::FirstZeroBar(x[0], barCount) >= 0) parser->m_bSkip = 1;
+  return out;
+}

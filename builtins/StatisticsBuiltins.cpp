@@ -1,19 +1,110 @@
-// Statistics built-ins: not built yet. Every handler leaves its output as it arrived
-// (all null), so formulas that call them compile and run.
-#include "builtins/Handlers.h"
-#include "builtins/PendingHandler.h"
+// Statistics built-ins: AVEDEV, DEVSQ, VAR, VARP, STD, STDDEV (STDP), FORCAST, SLOPE, COVAR,
+// RELATE, BETA2 (BETAEX) over argument series, and BETA, BETAUP, BETADOWN over the security's
+// closes against the main index's. The loops are the kernels of StatisticsKernels.h; bars a
+// built-in cannot compute keep the null value the output arrives with.
+#include <cfloat>
+#include <vector>
 
-LUMO_PENDING_HANDLER(Builtin_AVEDEV)
-LUMO_PENDING_HANDLER(Builtin_DEVSQ)
-LUMO_PENDING_HANDLER(Builtin_FORCAST)
-LUMO_PENDING_HANDLER(Builtin_VAR)
-LUMO_PENDING_HANDLER(Builtin_VARP)
-LUMO_PENDING_HANDLER(Builtin_STD)
-LUMO_PENDING_HANDLER(Builtin_STDDEV)
-LUMO_PENDING_HANDLER(Builtin_SLOPE)
-LUMO_PENDING_HANDLER(Builtin_COVAR)
-LUMO_PENDING_HANDLER(Builtin_RELATE)
-LUMO_PENDING_HANDLER(Builtin_BETA)
-LUMO_PENDING_HANDLER(Builtin_BETA2)
-LUMO_PENDING_HANDLER(Builtin_BETAUP)
-LUMO_PENDING_HANDLER(Builtin_BETADOWN)
+#include "builtins/Handlers.h"
+#include "builtins/StatisticsKernels.h"
+
+namespace {
+
+namespace k = lumo::kernels;
+
+// The first `need` payloads as number series; false when the call does not carry them.
+bool SeriesArgs(int barCount, void* out, void* const* payloads, int payloadCount, int need,
+                const double** args) {
+  if (barCount <= 0 || out == nullptr || payloads == nullptr || payloadCount < need) return false;
+  for (int i = 0; i < need; ++i) {
+    args[i] = static_cast<const double*>(payloads[i]);
+    if (args[i] == nullptr) return false;
+  }
+  return true;
+}
+
+using Kernel2 = void (*)(const double*, const double*, int, double*);
+using Kernel3 = void (*)(const double*, const double*, const double*, int, double*);
+
+void* Run2(Kernel2 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* a[2];
+  if (SeriesArgs(barCount, out, payloads, payloadCount, 2, a)) {
+    kernel(a[0], a[1], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+void* Run3(Kernel3 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
+  const double* a[3];
+  if (SeriesArgs(barCount, out, payloads, payloadCount, 3, a)) {
+    kernel(a[0], a[1], a[2], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+// The closes and the main index's closes as the quote handlers give them (null where the
+// engine holds no bar).
+struct CloseSeries {
+  std::vector<double> close, index;
+};
+
+bool ReadCloses(CMyParserBase* parser, int index, int barCount, CFunction* func,
+                CloseSeries& s) {
+  if (parser == nullptr || barCount <= 0) return false;
+  s.close.assign(static_cast<size_t>(barCount), DBL_MAX);
+  s.index.assign(static_cast<size_t>(barCount), DBL_MAX);
+  Builtin_CLOSE(parser, index, barCount, s.close.data(), func, nullptr, 0);
+  Builtin_INDEXC(parser, index, barCount, s.index.data(), func, nullptr, 0);
+  return true;
+}
+
+void* SplitBetaHandler(bool rising, CMyParserBase* parser, int index, int barCount, void* out,
+                       CFunction* func, void* const* payloads, int payloadCount) {
+  const double* a[1];
+  CloseSeries s;
+  if (!SeriesArgs(barCount, out, payloads, payloadCount, 1, a) ||
+      !ReadCloses(parser, index, barCount, func, s)) {
+    return out;
+  }
+  k::SplitBeta(s.close.data(), s.index.data(), a[0], barCount, rising, static_cast<double*>(out));
+  return out;
+}
+
+}  // namespace
+
+#define LUMO_KERNEL_HANDLER(fn, run, kernel)                                  \
+  LUMO_HANDLER(fn) {                                                          \
+    (void)parser, (void)index, (void)func;                                    \
+    return run(kernel, barCount, out, payloads, payloadCount);                \
+  }
+
+LUMO_KERNEL_HANDLER(Builtin_AVEDEV, Run2, k::MeanAbsoluteDeviation)
+LUMO_KERNEL_HANDLER(Builtin_DEVSQ, Run2, k::SquaredDeviations)
+LUMO_KERNEL_HANDLER(Builtin_VAR, Run2, k::SampleVariance)
+LUMO_KERNEL_HANDLER(Builtin_VARP, Run2, k::PopulationVariance)
+LUMO_KERNEL_HANDLER(Builtin_STD, Run2, k::SampleDeviation)
+LUMO_KERNEL_HANDLER(Builtin_STDDEV, Run2, k::PopulationDeviation)
+LUMO_KERNEL_HANDLER(Builtin_FORCAST, Run2, k::LinearForecast)
+LUMO_KERNEL_HANDLER(Builtin_SLOPE, Run2, k::RegressionSlope)
+LUMO_KERNEL_HANDLER(Builtin_COVAR, Run3, k::Covariance)
+LUMO_KERNEL_HANDLER(Builtin_RELATE, Run3, k::Correlation)
+LUMO_KERNEL_HANDLER(Builtin_BETA2, Run3, k::RegressionBeta)
+
+LUMO_HANDLER(Builtin_BETA) {
+  const double* a[1];
+  CloseSeries s;
+  if (!SeriesArgs(barCount, out, payloads, payloadCount, 1, a) ||
+      !ReadCloses(parser, index, barCount, func, s)) {
+    return out;
+  }
+  k::ReturnBeta(s.close.data(), s.index.data(), a[0], barCount, static_cast<double*>(out));
+  return out;
+}
+
+LUMO_HANDLER(Builtin_BETAUP) {
+  return SplitBetaHandler(true, parser, index, barCount, out, func, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_BETADOWN) {
+  return SplitBetaHandler(false, parser, index, barCount, out, func, payloads, payloadCount);
+}

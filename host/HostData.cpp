@@ -69,6 +69,9 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
       case REQ_FINANCE:
         if (d.hasFinance) result = HandOut(&d.finance, 1, request);
         break;
+      case REQ_QUOTE:
+        if (d.hasQuote) result = HandOut(&d.quote, 1, request);
+        break;
       case REQ_TIME_OF_DAY:
         written = d.bars.empty() ? 0 : TimeOfDay(d.bars.back());
         break;
@@ -91,7 +94,7 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
         result = HandOut(&info, 1, request);
         break;
       }
-      default:  // quote, host count, finance series and the block tables: none here
+      default:  // host count, finance series and the block tables: none here
         break;
     }
   }

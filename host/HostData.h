@@ -26,6 +26,8 @@ struct MarketData {
   bool hasFinance = false;
   int period = 9;                  // the period of bars and indexBars
   BarLibrary* library = nullptr;   // every security and period it holds or can build
+  QUOTE_SNAPSHOT quote{};
+  bool hasQuote = false;
 };
 
 // The one data source of this process (the callbacks carry no context of their own).

@@ -74,9 +74,11 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--index") o.indexFile = v;
     else if (a == "--capital") o.capitalFile = v;
     else if (a == "--finance") o.financeFile = v;
+    else if (a == "--snapshot") o.snapshotFile = v;
     else if (a == "--code") o.code = v;
     else if (a == "--stock-name") o.stockName = v;
     else if (a == "--db") o.dbPath = v;
+    else if (a == "--drawings") o.drawingsFile = v;
     else if (a == "--formula") { o.formulaText = v; ++sources; }
     else if (a == "--formula-file") { o.formulaFile = v; ++sources; }
     else if (a == "--name") { o.formulaName = v; ++sources; }

@@ -9,6 +9,7 @@ namespace lumo_host {
 
 struct RunOptions {
   std::string barsFile, indexFile, capitalFile, financeFile;
+  std::string snapshotFile;         // --snapshot: the quote snapshot (key=value)
   int period = 9;  // day
   std::string code = "600000";
   int market = 1;
@@ -28,6 +29,7 @@ struct RunOptions {
   std::string dataDir;              // --data-dir: bar files per security and period
   int barsPeriod = -1;              // --bars-period: the period of --bars (-1: from the bars)
   bool periodGiven = false;         // --period given: the bars are grouped into it
+  std::string drawingsFile;         // the drawing outputs go here instead of after the CSV
 };
 
 struct CheckOptions {

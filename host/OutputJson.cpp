@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "DrawingReport.h"
+
 namespace lumo_host {
 
 std::string LineStyleWord(int32_t style) {
@@ -83,7 +85,7 @@ void PrintJson(FILE* out, const std::vector<OutputColumn>& columns, const KLINE_
     if (k > 0) doc += ',';
     doc += "\n{\"name\":" + JsonString(c.name);
     if (c.drawing != nullptr) {
-      doc += ",\"drawType\":" + std::to_string(unsigned{c.drawing->drawType}) + "}";
+      doc += "," + DrawingJsonMembers(c.drawing, times, barCount, first, decimals) + "}";
       continue;
     }
     const std::string colour = ColourText(c.color);

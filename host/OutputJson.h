@@ -23,8 +23,9 @@ std::string LineStyleWord(int32_t style);
 std::string ColourText(int32_t color);
 
 // {"bars": n, "times": [...], "outputs": [{"name", "style", "color", "thickness", "drawType",
-//  "values": [... null ...]}, ...]} for bars [first, barCount). Values use `decimals`
-// decimals; the null value and non-finite values are null.
+//  "values": [... null ...]}, ...]} for bars [first, barCount); a drawing output is
+// {"name", "drawType", "drawTypeName", "fixed", "bars"} (DrawingJsonMembers). Values use
+// `decimals` decimals; the null value and non-finite values are null.
 void PrintJson(FILE* out, const std::vector<OutputColumn>& columns, const KLINE_TIME* times,
                long first, int barCount, int decimals);
 

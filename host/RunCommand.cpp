@@ -13,10 +13,12 @@
 #include "BarRegrouping.h"
 #include "Commands.h"
 #include "CsvData.h"
+#include "DrawingReport.h"
 #include "HostData.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "OutputJson.h"
+#include "SnapshotFile.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -79,6 +81,10 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std
   if (!o.financeFile.empty()) {
     if (!ReadFinanceCsv(o.financeFile, d.finance, error)) return false;
     d.hasFinance = true;
+  }
+  if (!o.snapshotFile.empty()) {
+    if (!ReadSnapshotFile(o.snapshotFile, d.quote, error)) return false;
+    d.hasQuote = true;
   }
   return true;
 }
@@ -301,12 +307,18 @@ int RunCommand(const RunOptions& o) {
   OUTPUT_ITEM item;
   std::memset(&item, 0, sizeof item);
   int unnamed = 0;
+  std::vector<const FORMULA_FUNCTION_OUTPUT*> drawings;
   while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
     if (item.barTimes != nullptr) times = item.barTimes;
     if (item.name == nullptr) {
       const auto* block = static_cast<const FORMULA_FUNCTION_OUTPUT*>(item.data);
-      std::fprintf(stderr, "lumo: drawing output (draw type %u) not shown\n",
-                   block != nullptr ? unsigned{block->drawType} : 0u);
+      drawings.push_back(block);
+      if (o.format == "json" && block != nullptr) {  // JSON names each one by its draw type
+        Column column;
+        column.name = "(drawing " + std::to_string(drawings.size()) + ")";
+        column.drawing = block;
+        columns.push_back(column);
+      }
       continue;
     }
     std::string name = GbkToUtf8(item.name);
@@ -320,18 +332,33 @@ int RunCommand(const RunOptions& o) {
     columns.push_back(column);
   }
   if (barCount > 0 && times == nullptr) barCount = 0;
+  const long firstBar = (o.last >= 0 && o.last < barCount) ? barCount - o.last : 0;
   if (o.format == "json") {
-    long first = 0;
-    if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
-    PrintJson(stdout, columns, times, first, barCount, o.decimals);
+    PrintJson(stdout, columns, times, firstBar, barCount, o.decimals);
   } else {
     PrintTable(columns, times, barCount, o);
+  }
+  // The readable listing of the drawing outputs: in its own file, else after the CSV.
+  int status = 0;
+  if (!o.drawingsFile.empty()) {
+    std::FILE* f = std::fopen(o.drawingsFile.c_str(), "w");
+    if (f != nullptr) {
+      WriteDrawingReport(f, drawings, times, barCount, firstBar, o.decimals);
+      if (std::fclose(f) != 0) f = nullptr;
+    }
+    if (f == nullptr) {
+      std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s'\n", o.drawingsFile.c_str());
+      status = 2;
+    }
+  } else if (!drawings.empty() && o.format != "json") {
+    std::fputs("\n", stdout);
+    WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
   }
   std::fflush(stdout);
 
   FORMULA_CORE_Destroy(core);
   FORMULA_Uninit();
-  return ProtocolCheck(0);
+  return ProtocolCheck(status);
 }
 
 }  // namespace lumo_host

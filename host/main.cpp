@@ -16,10 +16,12 @@ const char kUsage[] =
     "usage:\n"
     "  lumo run --bars FILE.csv [--bars-period P] [--index FILE.csv] [--capital FILE.csv]\n"
     "           [--finance FILE.csv] [--data-dir DIR (then --bars may be left out)]\n"
+    "           [--snapshot FILE.txt]\n"
     "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
     "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
     "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
     "           [--creator formula|kline|callback] [--trace] [--format csv|json]\n"
+    "           [--drawings FILE]\n"
     "  lumo check TEXT [--type N] [--name NAME] [--param NAME]...\n"
     "%s"
     "  lumo functions [NAME]       the built-ins: argument counts, category, result, drawing type\n"
@@ -41,7 +43,9 @@ const char kFileHelp[] =
     "  --finance        up to 38 numbers on one line: the finance block (missing ones are 0)\n"
     "output: --format csv (date,time, one column per output line; an empty cell is a bar without a\n"
     "value) or --format json (one object per output: name, style, color, thickness, draw type,\n"
-    "values with null for a bar without a value)\n";
+    "values with null for a bar without a value); the drawing outputs follow the CSV as a section\n"
+    "\"# drawing outputs\" (draw type, fixed values, texts, the bars that carry a value), or go to\n"
+    "--drawings FILE\n";
 
 bool AsksForHelp(const char* arg) {
   return std::strcmp(arg, "help") == 0 || std::strcmp(arg, "--help") == 0 ||

@@ -56,6 +56,11 @@ LUMO_EXPORT int FORMULA_DB_CloseDatabase(sqlite3* db);
 // The cached process-wide list, read from the store on first use. When the store cannot be
 // read the call fails with the message and the next call tries again; a list once returned
 // keeps its address until FORMULA_Uninit.
+// Threads: engines on any number of threads may call this and the look-ups below at once,
+// also while the first read is still failing (the store locked by another process): a
+// list's formulas are built aside and published in one step, so a look-up sees either the
+// list as it was or every formula of the store, never a list being filled. A host that
+// builds the list once before its engines start sees exactly that list from then on.
 LUMO_EXPORT CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize);
 // A new list of records carrying only fid, name and type (release with
 // FORMULA_DB_ReleaseFormulaList); null on failure or when there is no formula.
@@ -70,8 +75,11 @@ LUMO_EXPORT FORMULA* GetFormula(CFormulaList* list, int fid);
 LUMO_EXPORT int FindFormulaIndexByName(CFormulaList* list, const char* name);
 LUMO_EXPORT bool IsFormulaExist(CFormulaList* list, int type, const char* name, int excludeFid);
 // In-memory insert or replace (by fid, or by type and name); f is not copied.
+// SaveFormula and DeleteFormula edit the list in place: the host calls them only while no
+// other thread reads the same list (no engine running, no look-up, no import in progress)
+// and never on two threads at once.
 LUMO_EXPORT void SaveFormula(CFormulaList* list, FORMULA* f);
-// In-memory removal by fid.
+// In-memory removal by fid (same rule as SaveFormula).
 LUMO_EXPORT void DeleteFormula(CFormulaList* list, int fid);
 LUMO_EXPORT void* GetFormulaGC(void* p);
 // Do nothing: records and lists handed out are not released through them.

@@ -12,4 +12,5 @@
 #include "Parser.h"
 #include "Formula.h"
 #include "FormulaStore.h"
+#include "FormulaLogger.h"
 #include "FormulaCore.h"

@@ -1,10 +1,15 @@
 // Output-line properties: table dec, one row per output line of a formula.
 #include "store/ExtraProps.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "FormulaStore.h"
 #include "runtime/BoundedFormat.h"
+#include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
 #include "store/QueryTable.h"
 #include "store/Savepoint.h"
@@ -37,34 +42,42 @@ void DropRecord(VQHELPER::CAllocRegistry* owner, FORMULA_EXTRAPROP* record) {
   }
 }
 
-}  // namespace
+// One dec row by the reading rules of the store; cell(name) gives a column's text or null
+// (an absent column or SQL NULL).
+template <class Cell>
+FORMULA_EXTRAPROP PropFromRow(const Cell& cell) {
+  auto text = [&](const char* name) {
+    const char* v = cell(name);
+    return std::string_view(v == nullptr ? "" : v);
+  };
+  FORMULA_EXTRAPROP r;
+  std::memset(&r, 0, sizeof r);
+  CopyBounded(r.line_name, sizeof r.line_name, text("line_name"));
+  r.line_type = CQueryTable::IntOf(cell("line_type"));
+  r.line_color_type = CQueryTable::IntOf(cell("line_color_type"));
+  r.line_color = CQueryTable::IntOf(cell("line_color"));
+  r.line_width = CQueryTable::IntOf(cell("line_width"));
+  r.line_dist_type = CQueryTable::IntOf(cell("line_dist_type"));
+  r.line_dist = CQueryTable::RealOf(cell("line_dist"));
+  CopyBounded(r.s_prop1, sizeof r.s_prop1, text("s_prop1"));
+  CopyBounded(r.s_prop2, sizeof r.s_prop2, text("s_prop2"));
+  CopyBounded(r.s_prop3, sizeof r.s_prop3, text("s_prop3"));
+  r.i_prop1 = CQueryTable::IntOf(cell("i_prop1"));
+  r.i_prop2 = CQueryTable::IntOf(cell("i_prop2"));
+  r.i_prop3 = CQueryTable::IntOf(cell("i_prop3"));
+  r.f_prop1 = CQueryTable::RealOf(cell("f_prop1"));
+  r.f_prop2 = CQueryTable::RealOf(cell("f_prop2"));
+  r.f_prop3 = CQueryTable::RealOf(cell("f_prop3"));
+  return r;
+}
 
-FormulaExtraPropMap* ReadExtraProps(sqlite3* db, int fid, VQHELPER::CAllocRegistry* owner) {
-  SqlStatement query(db, "SELECT * FROM dec WHERE fid = ?;");
-  query.Int(1, fid);
-  CQueryTable table;
-  if (table.Load(query) != SQLITE_OK || table.nRow < 1) return nullptr;
+// The map of a formula's rows in result order: each record under its line name, a later row
+// with the same line name in place of the earlier one.
+FormulaExtraPropMap* MakeExtraPropMap(const std::vector<FORMULA_EXTRAPROP>& rows,
+                                      VQHELPER::CAllocRegistry* owner) {
   FormulaExtraPropMap* map =
       owner != nullptr ? owner->New<FormulaExtraPropMap>() : new FormulaExtraPropMap;
-  for (; table.currentRow < table.nRow; table.NextRow()) {
-    FORMULA_EXTRAPROP r;
-    std::memset(&r, 0, sizeof r);
-    CopyBounded(r.line_name, sizeof r.line_name, table.TextByName("line_name"));
-    r.line_type = table.IntByName("line_type");
-    r.line_color_type = table.IntByName("line_color_type");
-    r.line_color = table.IntByName("line_color");
-    r.line_width = table.IntByName("line_width");
-    r.line_dist_type = table.IntByName("line_dist_type");
-    r.line_dist = table.RealByName("line_dist");
-    CopyBounded(r.s_prop1, sizeof r.s_prop1, table.TextByName("s_prop1"));
-    CopyBounded(r.s_prop2, sizeof r.s_prop2, table.TextByName("s_prop2"));
-    CopyBounded(r.s_prop3, sizeof r.s_prop3, table.TextByName("s_prop3"));
-    r.i_prop1 = table.IntByName("i_prop1");
-    r.i_prop2 = table.IntByName("i_prop2");
-    r.i_prop3 = table.IntByName("i_prop3");
-    r.f_prop1 = table.RealByName("f_prop1");
-    r.f_prop2 = table.RealByName("f_prop2");
-    r.f_prop3 = table.RealByName("f_prop3");
+  for (const FORMULA_EXTRAPROP& r : rows) {
     FORMULA_EXTRAPROP* record = NewRecord(owner);
     std::memcpy(record, &r, sizeof r);
     FORMULA_EXTRAPROP*& slot = (*map)[std::string(r.line_name)];
@@ -72,6 +85,127 @@ FormulaExtraPropMap* ReadExtraProps(sqlite3* db, int fid, VQHELPER::CAllocRegist
     slot = record;
   }
   return map;
+}
+
+// SQLite's affinity rules for a declared column type: TEXT affinity when the type names no
+// INT but CHAR, CLOB or TEXT.
+bool HasTextAffinity(std::string type) {
+  for (char& c : type)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (type.find("INT") != std::string::npos) return false;
+  return type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+         type.find("TEXT") != std::string::npos;
+}
+
+// The fid that the query "where fid = ?" with an integer bound would match a dec row's fid
+// cell to, or false when it matches none: an integer or an integral real compare as numbers;
+// a text only in a column of TEXT affinity (the bound integer is then compared as its
+// decimal text); anything else never.
+bool MatchedFid(sqlite3_stmt* stmt, int col, bool textAffinity, int* fid) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+      if (v < INT32_MIN || v > INT32_MAX) return false;
+      *fid = static_cast<int>(v);
+      return true;
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(stmt, col);
+      if (!(v >= INT32_MIN && v <= INT32_MAX) || v != std::trunc(v)) return false;
+      *fid = TruncToInt32(v);
+      return true;
+    }
+    case SQLITE_TEXT: {
+      if (!textAffinity) return false;
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+      const int bytes = sqlite3_column_bytes(stmt, col);
+      if (t == nullptr || bytes < 1 || bytes > 11) return false;
+      const std::string text(t, static_cast<size_t>(bytes));
+      const long v = ParseLong(text);
+      if (v < INT32_MIN || v > INT32_MAX || std::to_string(v) != text) return false;
+      *fid = static_cast<int>(v);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+FormulaExtraPropMap* ReadExtraProps(sqlite3* db, int fid, VQHELPER::CAllocRegistry* owner) {
+  SqlStatement query(db, "SELECT * FROM dec WHERE fid = ?;");
+  query.Int(1, fid);
+  CQueryTable table;
+  if (table.Load(query) != SQLITE_OK || table.nRow < 1) return nullptr;
+  std::vector<FORMULA_EXTRAPROP> rows;
+  rows.reserve(static_cast<size_t>(table.nRow));
+  for (; table.currentRow < table.nRow; table.NextRow())
+    rows.push_back(PropFromRow([&](const char* name) { return table.GetValueByName(name); }));
+  return MakeExtraPropMap(rows, owner);
+}
+
+void ExtraPropIndex::Load(sqlite3* db) {
+  byFid_.clear();
+  fallback_ = false;
+  bool textAffinity = false;
+  {
+    SqlStatement info(db, "select type from pragma_table_info('dec') where name = 'fid' collate nocase");
+    if (info.Step() == SQLITE_ROW) {
+      const unsigned char* type = sqlite3_column_text(info.Handle(), 0);
+      textAffinity = HasTextAffinity(type == nullptr ? "" : reinterpret_cast<const char*>(type));
+    }
+  }
+  // Every row in one pass, in the order the query of one fid gives its rows.
+  SqlStatement query(db, "SELECT * FROM dec ORDER BY rowid;");
+  if (query.Status() != SQLITE_OK) {
+    // No table dec reads as no properties; a dec without rowid (a WITHOUT ROWID table, a
+    // view) is read formula by formula.
+    SqlStatement exists(db, "select count(*) from sqlite_master where name = 'dec' collate nocase");
+    fallback_ = exists.Step() == SQLITE_ROW && sqlite3_column_int(exists.Handle(), 0) > 0;
+    return;
+  }
+  sqlite3_stmt* stmt = query.Handle();
+  const int cols = sqlite3_column_count(stmt);
+  std::vector<std::string> names;
+  for (int c = 0; c < cols; ++c) {
+    const char* name = sqlite3_column_name(stmt, c);
+    names.emplace_back(name == nullptr ? "" : name);
+  }
+  // Cells by column name as the reader of one fid reads them: the first column of that name.
+  auto indexOf = [&](const char* name) {
+    for (int c = 0; c < cols; ++c)
+      if (GbkEqualNoCase(names[static_cast<size_t>(c)], name)) return c;
+    return -1;
+  };
+  const int fidCol = indexOf("fid");
+  if (fidCol < 0) return;  // "where fid = ?" fails: no properties
+  std::unordered_map<std::string, int> columnOf;
+  for (const char* name : {"line_name", "line_type", "line_color_type", "line_color", "line_width",
+                           "line_dist_type", "line_dist", "s_prop1", "s_prop2", "s_prop3", "i_prop1",
+                           "i_prop2", "i_prop3", "f_prop1", "f_prop2", "f_prop3"})
+    columnOf[name] = indexOf(name);
+  int rc;
+  while ((rc = query.Step()) == SQLITE_ROW) {
+    int fid = 0;
+    if (!MatchedFid(stmt, fidCol, textAffinity, &fid)) continue;
+    byFid_[fid].push_back(PropFromRow([&](const char* name) -> const char* {
+      const int c = columnOf.at(name);
+      return c < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    }));
+  }
+  if (rc != SQLITE_DONE) {
+    // A read that failed part way: each formula's own query decides, as it would have.
+    byFid_.clear();
+    fallback_ = true;
+  }
+}
+
+FormulaExtraPropMap* ExtraPropIndex::MapFor(sqlite3* db, int fid, VQHELPER::CAllocRegistry* owner) const {
+  if (fallback_) return ReadExtraProps(db, fid, owner);
+  auto it = byFid_.find(fid);
+  if (it == byFid_.end()) return nullptr;
+  return MakeExtraPropMap(it->second, owner);
 }
 
 int WriteExtraProps(sqlite3* db, int fid, int type, const char* name, const FormulaExtraPropMap* props) {

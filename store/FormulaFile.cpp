@@ -8,10 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "CoreState.h"
 #include "FormulaStore.h"
 #include "runtime/BoundedFormat.h"
+#include "runtime/CaseFold.h"
+#include "runtime/Clock.h"
 #include "runtime/TextCodec.h"
 #include "store/FormulaCipher.h"
 #include "store/FormulaList.h"
@@ -32,6 +36,13 @@ constexpr char kCreateFormulaTable[] =
 constexpr char kNoFile[] = "公式文件不存在,无法导入!";
 constexpr char kBadFormat[] = "公式文件格式不正确";
 constexpr int kMaxImportedText = 16 * 1024 * 1024;
+// A read of a formula file that runs longer than this is interrupted.
+constexpr uint32_t kImportTimeLimitMs = 3000;
+// The columns of the store's formula table, fid first; a formula file has no other.
+constexpr const char* kFormulaColumns[] = {"fid", "type", "name", "subtype", "des", "drawtype", "para",
+                                           "src", "ypos", "ypos2", "pwd", "paratip", "help", "flag"};
+// Without these a row is no formula (its order, its name, its source).
+constexpr const char* kRequiredColumns[] = {"fid", "name", "src"};
 constexpr char kDuplicate[] = "同名公式已经存在,无法导入!";
 
 std::string Utf8Path(const char16_t* path) {
@@ -81,6 +92,74 @@ bool CreateUniqueFileBeside(const std::string& path, std::string* created) {
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+// Interrupts a read of a formula file once it has run past the time limit.
+int InterruptLateRead(void* startTick) {
+  const uint32_t elapsed = GetTickCount32() - *static_cast<const uint32_t*>(startTick);
+  return elapsed > kImportTimeLimitMs ? 1 : 0;
+}
+
+bool IsFormulaColumn(std::string_view name) {
+  for (const char* c : kFormulaColumns)
+    if (GbkEqualNoCase(name, c)) return true;
+  return false;
+}
+
+// Checks the formula table of a file before any row is read: an ordinary table (no view,
+// trigger or virtual table under that name) whose columns are all columns of the store's
+// definition, none generated or hidden, fid, name and src among them. Gives the select of
+// the row's columns (fid is not read), or an empty text with *rc set to an SQLite error
+// (the caller reports its message) or left SQLITE_OK for a file that is no formula file.
+std::string CheckFormulaTable(sqlite3* db, int* rc) {
+  *rc = SQLITE_OK;
+  bool missing = false;
+  {
+    SqlStatement query(db, "select type, sql from sqlite_master where name='formula' collate nocase");
+    CQueryTable kind;
+    if ((*rc = kind.Load(query)) != SQLITE_OK) return std::string();
+    missing = kind.nRow == 0;
+    const std::string sql = kind.TextByName("sql");
+    if (!missing && (kind.nRow != 1 || kind.TextByName("type") != "table" ||
+                     GbkEqualNoCase(std::string_view(sql).substr(0, 14), "CREATE VIRTUAL")))
+      return std::string();
+  }
+  if (missing) {
+    // No such object: SQLite's own message for the missing table (once the query above is
+    // finalised, which would reset the connection's message).
+    *rc = RunSql(db, "select 1 from formula");
+    if (*rc == SQLITE_OK) *rc = SQLITE_ERROR;
+    return std::string();
+  }
+  SqlStatement pragma(db, "select name, hidden from pragma_table_xinfo('formula')");
+  CQueryTable columns;
+  if ((*rc = columns.Load(pragma)) != SQLITE_OK) return std::string();
+  std::vector<std::string> present;
+  for (; columns.currentRow < columns.nRow; columns.NextRow()) {
+    const std::string name = columns.TextByName("name");
+    if (columns.IntByName("hidden") != 0 || !IsFormulaColumn(name)) return std::string();
+    present.push_back(name);
+  }
+  auto has = [&](const char* column) {
+    for (const std::string& p : present)
+      if (GbkEqualNoCase(p, column)) return true;
+    return false;
+  };
+  for (const char* column : kRequiredColumns)
+    if (!has(column)) return std::string();
+  std::string select = "select ";
+  bool first = true;
+  for (const char* column : kFormulaColumns) {
+    if (std::string_view(column) == "fid" || !has(column)) continue;
+    if (!first) select += ", ";
+    select += "\"";
+    select += column;
+    select += "\"";
+    first = false;
+  }
+  // Exactly one row is wanted: a third is never read.
+  select += " from formula order by fid asc limit 2";
+  return select;
 }
 
 }  // namespace
@@ -159,28 +238,38 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     // column of a small file) is refused instead of being copied around.
     sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxImportedText);
 
-    CQueryTable kind;
-    {
-      SqlStatement query(db.get(), "select type from sqlite_master where name='formula' collate nocase");
-      if (kind.Load(query) != SQLITE_OK) {
+    // Bounded work: every read is interrupted past the time limit.
+    uint32_t startTick = GetTickCount32();
+    sqlite3_progress_handler(db.get(), 1000, &InterruptLateRead, &startTick);
+    // A text too long for the limit, or a read interrupted, means no formula file.
+    auto failRead = [&](int rc) {
+      if (rc == SQLITE_TOOBIG || rc == SQLITE_INTERRUPT) {
+        WriteStoreError(err, kStoreErrSize, kBadFormat);
+      } else {
         WriteDbError(err, kStoreErrSize, db.get());
-        return nullptr;
       }
-    }
-    if (kind.nRow > 0 && kind.TextByName("type") != "table") {
-      WriteStoreError(err, kStoreErrSize, kBadFormat);
+    };
+
+    int rc = SQLITE_OK;
+    const std::string select = CheckFormulaTable(db.get(), &rc);
+    if (select.empty()) {
+      if (rc != SQLITE_OK) {
+        failRead(rc);
+      } else {
+        WriteStoreError(err, kStoreErrSize, kBadFormat);
+      }
       return nullptr;
     }
     CQueryTable table;
     {
-      // Exactly one row is wanted: a third is never read.
-      SqlStatement query(db.get(), "select * from formula order by fid asc limit 2");
-      if (table.Load(query) != SQLITE_OK) {
-        WriteDbError(err, kStoreErrSize, db.get());
+      SqlStatement query(db.get(), select.c_str());
+      if ((rc = table.Load(query)) != SQLITE_OK) {
+        failRead(rc);
         return nullptr;
       }
     }
-    if (table.nRow != 1) {
+    // One row, with a name and a source (SQL NULL is not an empty formula).
+    if (table.nRow != 1 || table.GetValueByName("name") == nullptr || table.GetValueByName("src") == nullptr) {
       WriteStoreError(err, kStoreErrSize, kBadFormat);
       return nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "CoreState.h"
@@ -19,7 +20,13 @@
 #include "store/StoredFormulaFinder.h"
 #include "store/StoreGuard.h"
 
-CFormulaList* g_pFormulaList = nullptr;
+GlobalFormulaList g_pFormulaList;
+
+void CFormulaList::Publish(std::unique_ptr<Entries> next) {
+  Entries* raw = next.get();
+  published_.push_back(std::move(next));
+  entries_.store(raw, std::memory_order_release);
+}
 
 std::mutex& FormulaListMutex() {
   static std::mutex m;
@@ -36,9 +43,10 @@ bool NameMatches(const FORMULA* f, std::string_view name) {
   return GbkEqualNoCase(FixedFieldText(f->name, sizeof f->name), name);
 }
 
-// Reads every formula row into list. Rows whose formula the list already holds (same fid,
-// or same type and name: an in-memory edit made while the store could not be read) are
-// skipped. SQLITE_OK or the query's error code.
+// Reads every formula row into a new array of entries and publishes it on list: the entries
+// list already holds (in-memory edits made while the store could not be read) first, then
+// the rows of formulas it does not hold (same fid, or same type and name). SQLITE_OK or the
+// query's error code; on an error nothing is published. Called under FormulaListMutex.
 int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
   const int version = EffectiveStoreVersion(db);
   SqlStatement query(db, kListQuery);
@@ -48,21 +56,28 @@ int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
     WriteDbError(err, errSize, db);
     return rc;
   }
-  const bool hadEntries = !list->entries.empty();
+  // The line properties of every formula in one pass of table dec, joined below.
+  ExtraPropIndex props;
+  props.Load(db);
+  auto next = std::make_unique<CFormulaList::Entries>(list->View());
+  const size_t edits = next->size();
+  next->reserve(edits + static_cast<size_t>(table.nRow));
   RecordBlocks blocks(&list->registry);
   for (; table.currentRow < table.nRow; table.NextRow()) {
     FORMULA* f = RecordFromRow(table, blocks, true);
-    if (hadEntries) {
-      const bool listed = std::any_of(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
+    if (edits > 0) {
+      const bool listed = std::any_of(next->begin(), next->begin() + static_cast<std::ptrdiff_t>(edits),
+                                      [&](FORMULA* e) {
         return e->fid == f->fid ||
                (e->type == f->type && NameMatches(e, FixedFieldText(f->name, sizeof f->name)));
       });
       if (listed) continue;  // the record stays registered and is freed with the list
     }
-    f->extraprops = ReadExtraProps(db, f->fid, &list->registry);
+    f->extraprops = props.MapFor(db, f->fid, &list->registry);
     if (version >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
-    list->entries.push_back(f);
+    next->push_back(f);
   }
+  list->Publish(std::move(next));
   return SQLITE_OK;
 }
 
@@ -71,32 +86,39 @@ int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
 void DestroyFormulaList(CFormulaList* list) {
   if (list == nullptr) return;
   list->registry.FreeAllArrays();
-  list->entries.clear();
-  list->entries.shrink_to_fit();
   list->registry.DestroyRegistry();
   delete list;
 }
 
 void ReleaseGlobalFormulaList() {
   std::lock_guard<std::mutex> guard(FormulaListMutex());
-  DestroyFormulaList(g_pFormulaList);
-  g_pFormulaList = nullptr;
+  CFormulaList* list = g_pFormulaList;
+  g_pFormulaList.Publish(nullptr);
+  DestroyFormulaList(list);
 }
 
 CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
+  // The engines' path: a list read from the store is returned without a lock.
+  if (CFormulaList* cached = g_pFormulaList; cached != nullptr && cached->Loaded()) return cached;
   try {
     std::lock_guard<std::mutex> guard(FormulaListMutex());
-    if (g_pFormulaList != nullptr && g_pFormulaList->loaded) return g_pFormulaList;
+    CFormulaList* cached = g_pFormulaList;
+    if (cached != nullptr && cached->Loaded()) return cached;
     StoreConnection db(OpenStore(err, ErrSize(errSize)));
     if (!db) {
       // Nothing cached on a first build; a list already handed out stays (empty) in place.
-      return g_pFormulaList;
+      return cached;
     }
-    const bool fresh = g_pFormulaList == nullptr;
-    if (fresh) g_pFormulaList = new CFormulaList;
-    if (LoadListRows(db.get(), g_pFormulaList, err, ErrSize(errSize)) == SQLITE_OK)
-      g_pFormulaList->loaded = true;
-    return g_pFormulaList;
+    std::unique_ptr<CFormulaList, void (*)(CFormulaList*)> fresh(nullptr, &DestroyFormulaList);
+    if (cached == nullptr) {
+      fresh.reset(new CFormulaList);
+      cached = fresh.get();
+    }
+    // The rows land in a new array of entries, published whole; the list object itself is
+    // published once it holds either every row or (after a failed read) no row.
+    if (LoadListRows(db.get(), cached, err, ErrSize(errSize)) == SQLITE_OK) cached->MarkLoaded();
+    if (fresh) g_pFormulaList.Publish(fresh.release());
+    return cached;
   } catch (const std::bad_alloc&) {
     WriteStoreError(err, ErrSize(errSize), kOutOfMemory);
     return g_pFormulaList;
@@ -115,19 +137,22 @@ CFormulaList* FORMULA_DB_GetFormulaSimpleListByHandle(sqlite3* db, char* err, in
     auto* list = new (std::nothrow) CFormulaList;
     if (list == nullptr) return nullptr;
     try {
+      auto entries = std::make_unique<CFormulaList::Entries>();
+      entries->reserve(static_cast<size_t>(table.nRow));
       for (; table.currentRow < table.nRow; table.NextRow()) {
         auto* f = static_cast<FORMULA*>(list->registry.AllocBlock(sizeof(FORMULA), &VQHELPER::DestroyNothing));
         std::memset(static_cast<void*>(f), 0, sizeof(FORMULA));
         f->fid = table.IntByName("fid");
         f->type = table.IntByName("type");
         CopyBounded(f->name, sizeof f->name, table.TextByName("name"));
-        list->entries.push_back(f);
+        entries->push_back(f);
       }
+      list->Publish(std::move(entries));
     } catch (const std::bad_alloc&) {
       DestroyFormulaList(list);
       return nullptr;
     }
-    list->loaded = true;
+    list->MarkLoaded();
     return list;
   });
 }
@@ -156,17 +181,19 @@ FORMULA* GetFormulaFromDBWithOpenHandle(const char* name, int type, sqlite3* db,
 }
 
 int FORMULA_DB_GetCount(CFormulaList* list) {
-  return list == nullptr ? 0 : static_cast<int>(list->entries.size());
+  return list == nullptr ? 0 : static_cast<int>(list->View().size());
 }
 
 FORMULA* FORMULA_DB_GetFormula(CFormulaList* list, int index) {
-  if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return nullptr;
-  return list->entries[static_cast<size_t>(index)];
+  if (list == nullptr || index < 0) return nullptr;
+  const CFormulaList::Entries& entries = list->View();
+  if (static_cast<size_t>(index) >= entries.size()) return nullptr;
+  return entries[static_cast<size_t>(index)];
 }
 
 FORMULA* FORMULA_DB_GetFormulaByName(CFormulaList* list, int type, const char* name) {
   if (list == nullptr || name == nullptr) return nullptr;
-  for (FORMULA* f : list->entries) {
+  for (FORMULA* f : list->View()) {
     if (f->type == type && NameMatches(f, name)) return f;
   }
   return nullptr;
@@ -174,7 +201,7 @@ FORMULA* FORMULA_DB_GetFormulaByName(CFormulaList* list, int type, const char* n
 
 FORMULA* GetFormula(CFormulaList* list, int fid) {
   if (list == nullptr) return nullptr;
-  for (FORMULA* f : list->entries) {
+  for (FORMULA* f : list->View()) {
     if (f->fid == fid) return f;
   }
   return nullptr;
@@ -182,15 +209,16 @@ FORMULA* GetFormula(CFormulaList* list, int fid) {
 
 int FindFormulaIndexByName(CFormulaList* list, const char* name) {
   if (list == nullptr || name == nullptr) return -1;
-  for (size_t i = 0; i < list->entries.size(); ++i) {
-    if (NameMatches(list->entries[i], name)) return static_cast<int>(i);
+  const CFormulaList::Entries& entries = list->View();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (NameMatches(entries[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
 
 bool IsFormulaExist(CFormulaList* list, int type, const char* name, int excludeFid) {
   if (list == nullptr || name == nullptr) return false;
-  for (FORMULA* f : list->entries) {
+  for (FORMULA* f : list->View()) {
     if (f->fid != excludeFid && f->type == type && NameMatches(f, name)) return true;
   }
   return false;
@@ -199,22 +227,24 @@ bool IsFormulaExist(CFormulaList* list, int type, const char* name, int excludeF
 void SaveFormula(CFormulaList* list, FORMULA* f) {
   GuardStoreVoid(nullptr, 0, [&] {
     if (list == nullptr || f == nullptr) return;
+    CFormulaList::Entries& entries = list->Edit();
     const std::string_view name = FixedFieldText(f->name, sizeof f->name);
-    auto it = std::find_if(list->entries.begin(), list->entries.end(), [&](FORMULA* e) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](FORMULA* e) {
       return e->fid == f->fid || (e->type == f->type && NameMatches(e, name));
     });
-    if (it != list->entries.end()) list->entries.erase(it);
-    list->entries.push_back(f);
+    if (it != entries.end()) entries.erase(it);
+    entries.push_back(f);
   });
 }
 
 void DeleteFormula(CFormulaList* list, int fid) {
   if (list == nullptr) return;
-  auto it = std::find_if(list->entries.begin(), list->entries.end(),
-                         [&](FORMULA* e) { return e->fid == fid; });
-  if (it == list->entries.end()) return;
+  CFormulaList::Entries& entries = list->Edit();
+  auto it = std::find_if(entries.begin(), entries.end(), [&](FORMULA* e) { return e->fid == fid; });
+  if (it == entries.end()) return;
   FORMULA* record = *it;
-  list->entries.erase(it);
+  entries.erase(it);
+  std::lock_guard<std::mutex> guard(FormulaListMutex());
   list->registry.FreeBlock(record);
 }
 

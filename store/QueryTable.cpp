@@ -90,8 +90,7 @@ std::string CQueryTable::TextByName(const char* name) const {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-int CQueryTable::IntByName(const char* name) const {
-  const char* value = GetValueByName(name);
+int CQueryTable::IntOf(const char* value) {
   if (value == nullptr) return 0;
   const long v = ParseLong(value);
   if (v > INT32_MAX) return INT32_MAX;
@@ -99,7 +98,8 @@ int CQueryTable::IntByName(const char* name) const {
   return static_cast<int>(v);
 }
 
-double CQueryTable::RealByName(const char* name) const {
-  const char* value = GetValueByName(name);
-  return value == nullptr ? 0.0 : ParseDouble(value);
-}
+double CQueryTable::RealOf(const char* value) { return value == nullptr ? 0.0 : ParseDouble(value); }
+
+int CQueryTable::IntByName(const char* name) const { return IntOf(GetValueByName(name)); }
+
+double CQueryTable::RealByName(const char* name) const { return RealOf(GetValueByName(name)); }

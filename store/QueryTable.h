@@ -33,6 +33,11 @@ class CQueryTable {
   int FieldIndex(const char* name) const;
   const char* GetValueByName(const char* name) const;
 
+  // The store's reading rules for one cell (null: no text): an integer as atol reads it,
+  // clamped to 32 bits, and a real as atof reads it; no text reads as 0.
+  static int IntOf(const char* value);
+  static double RealOf(const char* value);
+
   // Reading rules of the store: no text reads as "" / 0.
   std::string TextByName(const char* name) const;
   int IntByName(const char* name) const;

@@ -259,8 +259,8 @@ TEST_F(StoreFile, AnExportedFileGetsTheUsualPermissions) {
 
 TEST_F(StoreFile, ImportOfHostileFilesStaysBounded) {
   // A small file can make SQLite produce huge texts (a generated column) or hold any number
-  // of rows: a text above 16 MiB is refused with SQLite's message, and no row after the
-  // second is read at all.
+  // of rows: a generated column or a text above 16 MiB is refused as no formula file, and
+  // no row after the second is read at all.
   UseNewStore(12);
   struct Case {
     const char* name;
@@ -270,11 +270,11 @@ TEST_F(StoreFile, ImportOfHostileFilesStaysBounded) {
       {"generated.fml",
        "CREATE TABLE formula(fid INTEGER PRIMARY KEY, type, name, src AS (zeroblob(100000000)));"
        "INSERT INTO formula(fid,type,name) VALUES(1,0,'G');",
-       "string or blob too big"},
+       "公式文件格式不正确"},
       {"stored.fml",
        std::string(kFormulaTable) +
            "INSERT INTO formula(type,name,src) VALUES(0,'H',(SELECT hex(zeroblob(8388609))));",
-       "string or blob too big"},
+       "公式文件格式不正确"},
       {"rows.fml",
        std::string(kFormulaTable) +
            "INSERT INTO formula(type,name,src) VALUES(0,'A','X;'),(0,'B','X;'),"

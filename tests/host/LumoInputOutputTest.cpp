@@ -126,3 +126,22 @@ TEST(LumoOutput, CompileErrorsArePlacedInCharactersWithACaret) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LumoOutput, JsonListsADrawingWithItsBarsAndTexts) {
+  // Three hand-made bars: only the second closes above its open.
+  TempFolder dir("jsondraw");
+  const std::string bars = Write(dir, "bars.csv",
+                                 "date,open,high,low,close,volume\n2024-03-01,10,11,9,9.5,100\n"
+                                 "2024-03-04,10,12,9,11,100\n2024-03-05,11,12,10,10.5,100\n");
+  const LumoResult r = RunLumo("run --bars '" + bars +
+                               "' --format json --decimals 1 --creator kline --formula \"DRAWTEXT(C>O,L,'up');\"");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"name\":\"(drawing 1)\",\"drawType\":5,\"drawTypeName\":\"DRAWTEXT\","
+                       "\"fixed\":[\"text: up\"],\"bars\":[{\"time\":\"2024-03-04 00:00:00\",\"price\":9.0}]}"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The drawing kernels, the number text of VAR2STR and VARCAT and the record logger's block,
+// each beside a plain baseline over the same data (a copy loop, printf into a buffer).
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builtins/DrawingKernels.h"
+#include "builtins/LoggerFile.h"
+#include "builtins/StringText.h"
+
+namespace {
+
+std::vector<double> Prices(size_t n) {
+  std::mt19937 rng(20150105);
+  std::normal_distribution<double> step(0.0, 0.01);
+  std::vector<double> x(n);
+  double p = 15.0;
+  for (double& v : x) {
+    p *= std::exp(step(rng));
+    v = static_cast<float>(p);
+  }
+  return x;
+}
+
+// One point in every `gap` bars.
+std::vector<double> Marks(size_t n, size_t gap) {
+  std::vector<double> m(n, 0.0);
+  for (size_t i = 0; i < n; i += gap) m[i] = 1.0;
+  return m;
+}
+
+void PerBar(benchmark::State& state, size_t n) {
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+  state.counters["ns_per_bar"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Polyline(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Prices(n), cond = Marks(n, static_cast<size_t>(state.range(1)));
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), DBL_MAX);
+    lumo::draw::Polyline(cond.data(), x.data(), static_cast<int>(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+void BM_Towers(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Prices(n);
+  std::vector<TOWER_RECORD> out(n);
+  for (auto _ : state) {
+    lumo::draw::Towers(x.data(), static_cast<int>(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+// Baseline of the series kernels: a plain conditional copy of the same series.
+void BM_CopyBaseline(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Prices(n), cond = Marks(n, 5);
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), DBL_MAX);
+    for (size_t i = 0; i < n; ++i) {
+      if (cond[i] != 0) out[i] = x[i];
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+void BM_NumberText(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Prices(n);
+  std::vector<std::string> out(n);
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) out[i] = lumo::text::NumberText(x[i], 3);
+    benchmark::DoNotOptimize(out.data());
+  }
+  PerBar(state, n);
+}
+
+// Baseline of the number text: snprintf into a fixed buffer, copied into a string.
+void BM_SnprintfBaseline(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Prices(n);
+  std::vector<std::string> out(n);
+  char buf[64];
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      const int len = std::snprintf(buf, sizeof buf, "%.3f", x[i]);
+      out[i].assign(buf, static_cast<size_t>(len));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  PerBar(state, n);
+}
+
+void BM_LoggerBlock(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> a = Prices(n), b = Prices(n);
+  const std::vector<lumo::logger::Column> columns = {{a.data()}, {b.data()}};
+  for (auto _ : state) {
+    std::string text = lumo::logger::BuildBlock("600000", "name", columns, static_cast<int>(n));
+    benchmark::DoNotOptimize(text.data());
+  }
+  PerBar(state, n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Polyline)->Name("POLYLINE_kernel")->Args({1000000, 5})->Args({1000000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Towers)->Name("DRAWTWR_kernel")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyBaseline)->Name("conditional_copy_baseline")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberText)->Name("number_text")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnprintfBaseline)->Name("snprintf_baseline")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoggerBlock)->Name("LOGGER_block")->Arg(100000)->Unit(benchmark::kMillisecond);

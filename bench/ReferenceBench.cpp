@@ -1,0 +1,166 @@
+// Window extremes and bar counters over 1,000,000 bars: the kernels alone, whole formula runs
+// through the engine, and a plain loop over a double array as the baseline of both. Windows of
+// 5 to 50,000 bars and histories of 10,000 to 1,000,000 bars show whether the cost per bar
+// grows with either.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "LumoCore.h"
+#include "builtins/ReferenceKernels.h"
+
+namespace {
+
+namespace k = lumo::kernels;
+
+// A steadily falling price: every new low is the window's low, every window's high is its
+// oldest bar, the worst case of a rescan and the longest queue of a monotonic one.
+std::vector<double> Falling(size_t n) {
+  std::vector<double> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(1000.0 - 0.0005 * static_cast<double>(i));
+  return x;
+}
+
+// Up and down bars at random: a condition true on about half the bars.
+std::vector<double> Condition(size_t n) {
+  std::mt19937 rng(20150105);
+  std::bernoulli_distribution up(0.5);
+  std::vector<double> c(n);
+  for (double& v : c) v = up(rng) ? 1.0 : 0.0;
+  return c;
+}
+
+void PerBar(benchmark::State& state, size_t n) {
+  state.counters["ns_per_bar"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(n),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The baseline: one compare and one store per bar over a double array.
+void BM_PlainLoop(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = Falling(n);
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    double prev = x[0];
+    for (size_t i = 0; i < n; ++i) {
+      out[i] = x[i] > prev ? 1.0 : 0.0;
+      prev = x[i];
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+template <void (*Kernel)(const double*, const double*, int, double*), bool kCondition>
+void BM_Window(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> x = kCondition ? Condition(n) : Falling(n);
+  const std::vector<double> window(n, static_cast<double>(state.range(1)));
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), DBL_MAX);
+    Kernel(x.data(), window.data(), static_cast<int>(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+template <void (*Kernel)(const double*, int, double*)>
+void BM_Counter(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<double> c = Condition(n);
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), DBL_MAX);
+    Kernel(c.data(), static_cast<int>(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+// Whole runs: compile, quote series, the operators and the built-in, on a falling series.
+void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
+  if (count != nullptr) *count = 0;
+  return nullptr;
+}
+void NoFree(void*, int) {}
+
+std::vector<KLINE_ITEM> FallingBars(size_t n) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> wiggle(-0.02, 0.02);
+  std::vector<KLINE_ITEM> bars(n);
+  for (size_t i = 0; i < n; ++i) {
+    KLINE_ITEM b;
+    std::memset(&b, 0, sizeof b);
+    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28 * 24 * 60));
+    b.time.month = static_cast<uint8_t>(1 + i / (28 * 24 * 60) % 12);
+    b.time.day = static_cast<uint8_t>(1 + i / (24 * 60) % 28);
+    b.time.hour = static_cast<uint8_t>(i / 60 % 24);
+    b.time.minute = static_cast<uint8_t>(i % 60);
+    const double price = 1000.0 - 0.0005 * static_cast<double>(i);
+    b.open = static_cast<float>(price + wiggle(rng));
+    b.close = static_cast<float>(price + wiggle(rng));
+    b.high = static_cast<float>(price + 0.05);
+    b.low = static_cast<float>(price - 0.05);
+    b.volume = 1e6;
+    b.amount = 1e6 * price;
+    bars[i] = b;
+  }
+  return bars;
+}
+
+void RunFormula(benchmark::State& state, const char* source) {
+  const std::vector<KLINE_ITEM> bars = FallingBars(static_cast<size_t>(state.range(0)));
+  char err[1024];
+  for (auto _ : state) {
+    state.PauseTiming();
+    const KLINE_TIME start = bars.front().time, end = bars.back().time;
+    CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(
+        NoData, NoFree, "bench", 0, 9, 1, "600000", start, end, bars.data(),
+        static_cast<int>(bars.size()));
+    state.ResumeTiming();
+    int barCount = 0;
+    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
+    if (cursor == nullptr) state.SkipWithError(err);
+    benchmark::DoNotOptimize(cursor);
+    state.PauseTiming();
+    FORMULA_CORE_Destroy(core);
+    state.ResumeTiming();
+  }
+  PerBar(state, bars.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainLoop)->Name("baseline_plain_loop")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window<k::Highest, false>)->Name("HHV_falling")
+    ->Args({1000000, 500})->Args({1000000, 5})->Args({1000000, 50000})->Args({10000, 500})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window<k::LowestBars, false>)->Name("LLVBARS_falling")
+    ->Args({1000000, 500})->Args({1000000, 5})->Args({1000000, 50000})->Args({10000, 500})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window<k::CountTrue, true>)->Name("COUNT_since_bar0")
+    ->Args({1000000, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Counter<k::BarsLast>)->Name("BARSLAST")->Arg(1000000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Counter<k::TopRange>)->Name("TOPRANGE")->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(RunFormula, HHV, "X:HHV(H,500);")->Name("formula_HHV(H,500)")
+    ->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunFormula, LLVBARS, "X:LLVBARS(L,500);")->Name("formula_LLVBARS(L,500)")
+    ->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunFormula, COUNT, "X:COUNT(C>O,0);")->Name("formula_COUNT(C>O,0)")
+    ->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunFormula, BARSLAST, "X:BARSLAST(C>REF(C,1));")
+    ->Name("formula_BARSLAST(C>REF(C,1))")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunFormula, CLOSE, "X:C;")->Name("formula_baseline_C")
+    ->Arg(1000000)->Unit(benchmark::kMillisecond);

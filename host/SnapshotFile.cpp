@@ -1,0 +1,208 @@
+#include "SnapshotFile.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace lumo_host {
+namespace {
+
+// No line of a snapshot file comes near this; a longer one is refused before it is read whole.
+constexpr size_t kMaxLineBytes = 4096;
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+// At most 40 bytes of a bad text in a message, cut before a UTF-8 continuation byte.
+std::string Shown(const std::string& text) {
+  constexpr size_t kMax = 40;
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
+}
+
+// What a value must be for its field; false with the reason otherwise. The record is packed:
+// every field is written through memcpy at its offset.
+using Setter = std::function<bool(QUOTE_SNAPSHOT&, const std::string&, std::string&)>;
+
+template <class T>
+void Put(QUOTE_SNAPSHOT& q, size_t offset, T value) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&q) + offset, &value, sizeof value);
+}
+
+bool WholeNumber(const std::string& text, double low, double high, double& v) {
+  return ParseNumber(text, v) && v == std::trunc(v) && v >= low && v <= high;
+}
+
+Setter Float(size_t offset) {
+  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+    double v;
+    if (!ParseNumber(text, v) || std::fabs(v) > FLT_MAX) {
+      why = "needs a number within single precision";
+      return false;
+    }
+    Put(q, offset, static_cast<float>(v));
+    return true;
+  };
+}
+
+Setter Double(size_t offset) {
+  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+    double v;
+    if (!ParseNumber(text, v)) {
+      why = "needs a number";
+      return false;
+    }
+    Put(q, offset, v);
+    return true;
+  };
+}
+
+Setter Int32(size_t offset) {
+  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+    double v;
+    if (!WholeNumber(text, INT32_MIN, INT32_MAX, v)) {
+      why = "needs a whole number -2147483648 to 2147483647";
+      return false;
+    }
+    Put(q, offset, static_cast<int32_t>(v));
+    return true;
+  };
+}
+
+Setter Volume(size_t offset) {
+  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+    double v;
+    if (!WholeNumber(text, 0, UINT32_MAX, v)) {
+      why = "needs a whole number 0 to 4294967295";
+      return false;
+    }
+    Put(q, offset, static_cast<uint32_t>(v));
+    return true;
+  };
+}
+
+#define LUMO_AT(field) offsetof(QUOTE_SNAPSHOT, field)
+
+const std::map<std::string, Setter>& Fields() {
+  static const std::map<std::string, Setter> fields = [] {
+    std::map<std::string, Setter> f;
+    f["basePrice"] = Float(LUMO_AT(basePrice));
+    f["rangeHigh"] = Float(LUMO_AT(rangeHigh));
+    f["rangeLow"] = Float(LUMO_AT(rangeLow));
+    f["movePrice"] = Float(LUMO_AT(movePrice));
+    f["lastPrice"] = Float(LUMO_AT(lastPrice));
+    f["dyna4"] = Float(LUMO_AT(dyna4));
+    f["dyna5"] = Float(LUMO_AT(dyna5));
+    f["dyna6"] = Float(LUMO_AT(dyna6));
+    f["dyna9"] = Float(LUMO_AT(dyna9));
+    f["dyna17"] = Float(LUMO_AT(dyna17));
+    f["dyna22"] = Int32(LUMO_AT(dyna22));
+    f["dyna23"] = Int32(LUMO_AT(dyna23));
+    f["amount"] = Double(LUMO_AT(amount));
+    f["volume"] = Double(LUMO_AT(volume));
+    f["buyVolume"] = Double(LUMO_AT(buyVolume));
+    f["sellVolume"] = Double(LUMO_AT(sellVolume));
+    f["dyna39"] = Double(LUMO_AT(dyna39));
+    f["dyna57"] = Double(LUMO_AT(dyna57));
+    f["orderSide"] = [](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+      if (text != "B" && text != "S" && text != "-") {
+        why = "needs B, S or -";
+        return false;
+      }
+      Put(q, LUMO_AT(orderSide), static_cast<uint8_t>(text == "-" ? 0 : text[0]));
+      return true;
+    };
+    for (int level = 0; level < 10; ++level) {
+      const std::string n = std::to_string(level + 1);
+      const size_t i = static_cast<size_t>(level);
+      f["bidPrice" + n] = Double(LUMO_AT(bidPrice) + i * sizeof(double));
+      f["askPrice" + n] = Double(LUMO_AT(askPrice) + i * sizeof(double));
+      f["bidVolume" + n] = Volume(LUMO_AT(bidVolume) + i * sizeof(uint32_t));
+      f["askVolume" + n] = Volume(LUMO_AT(askVolume) + i * sizeof(uint32_t));
+    }
+    return f;
+  }();
+  return fields;
+}
+
+}  // namespace
+
+bool ReadSnapshotFile(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  QUOTE_SNAPSHOT q;
+  std::memset(&q, 0, sizeof q);
+  std::set<std::string> seen;
+  std::string text;
+  int number = 0;
+  std::streambuf& buf = *in.rdbuf();
+  for (bool more = true; more;) {
+    text.clear();
+    more = false;
+    for (int c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
+      more = true;
+      if (c == '\n') break;
+      if (text.size() >= kMaxLineBytes) {
+        error = path + ":" + std::to_string(number + 1) + ": line longer than " + std::to_string(kMaxLineBytes) +
+                " bytes";
+        return false;
+      }
+      text.push_back(static_cast<char>(c));
+    }
+    if (!more) break;
+    ++number;
+    if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // UTF-8 BOM
+    const std::string line = Trim(text);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      error = where + "expected key=value, found '" + Shown(line) + "'";
+      return false;
+    }
+    const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    const auto field = Fields().find(key);
+    if (field == Fields().end()) {
+      error = where + "unknown key '" + Shown(key) + "'";
+      return false;
+    }
+    if (!seen.insert(key).second) {
+      error = where + "'" + key + "' given twice";
+      return false;
+    }
+    std::string why;
+    if (!field->second(q, value, why)) {
+      error = where + key + " " + why + ", found '" + Shown(value) + "'";
+      return false;
+    }
+  }
+  std::memcpy(&quote, &q, sizeof q);
+  return true;
+}
+
+}  // namespace lumo_host
