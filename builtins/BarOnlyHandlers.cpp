@@ -14,6 +14,9 @@ const BuiltinHandler kBarOnly[] = {
     // moving averages and window sums
     Builtin_MA, Builtin_SUM, Builtin_MULAR, Builtin_EMA, Builtin_EXPMA, Builtin_EXPMEMA, Builtin_SMA,
     Builtin_MEMA, Builtin_DMA, Builtin_WMA, Builtin_TMA, Builtin_XMA,
+    // offsets and window extremes
+    Builtin_REF, Builtin_HHV, Builtin_LLV, Builtin_HHVBARS, Builtin_LLVBARS, Builtin_REFV, Builtin_REFX,
+    Builtin_REFXV,
     // operators
     Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE, Builtin_OP_GE,
     Builtin_OP_EQ, Builtin_OP_NE, Builtin_OP_G, Builtin_OP_L, Builtin_OP_AND, Builtin_OP_OR,

@@ -4,10 +4,12 @@
 #include "FunctionInfo.h"
 
 // True for a handler that reads only the engine's bars (m_vecKLine, m_pKLine, the security's
-// identity) and its payloads: the bar fields, the moving averages and the operators. Before
-// any other handler runs, the engine completes the market data it builds only when first
-// needed (CMyParserBase::CompleteMarketData). A handler missing from this list only costs
-// that completion, so the list names only handlers whose code was checked.
+// identity) and its payloads, keeps no pointer to a payload and writes only its output: the
+// bar fields, the moving averages, the offsets and window extremes (REF, HHV, LLV and their
+// forms) and the operators. Before any other handler runs, the engine completes the market
+// data it builds only when first needed (CMyParserBase::CompleteMarketData), and a statement
+// with any other handler keeps its temporaries until the engine is destroyed. A handler
+// missing from the list only costs that, so it names only handlers whose code was checked.
 bool ReadsOnlyBarsAndArguments(BuiltinHandler handler);
 
 // True for a handler that writes every one of the parser's bars into its output, so that the

@@ -97,6 +97,8 @@ TEST(EngineDeferredData, HandlersOnTheBarOnlyListReadNoDeferredPart) {
       Builtin_VOL, Builtin_V, Builtin_VOL2, Builtin_AMOUNT, Builtin_ADVANCE, Builtin_DECLINE,
       Builtin_MA, Builtin_SUM, Builtin_MULAR, Builtin_EMA, Builtin_EXPMA, Builtin_EXPMEMA, Builtin_SMA,
       Builtin_MEMA, Builtin_DMA, Builtin_WMA, Builtin_TMA, Builtin_XMA,
+      Builtin_REF, Builtin_HHV, Builtin_LLV, Builtin_HHVBARS, Builtin_LLVBARS, Builtin_REFV, Builtin_REFX,
+      Builtin_REFXV,
       Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE, Builtin_OP_GE,
       Builtin_OP_EQ, Builtin_OP_NE, Builtin_OP_G, Builtin_OP_L, Builtin_OP_AND, Builtin_OP_OR,
       Builtin_OP_NEG, Builtin_MOD, Builtin_NOT};
