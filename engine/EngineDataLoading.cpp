@@ -1,6 +1,5 @@
 #include "engine/EngineDataLoading.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "FormulaCore.h"
@@ -13,15 +12,8 @@ const char* MainIndexCode(int market) { return market == 1 ? "000001" : "399001"
 void AppendBarTimes(CMyParserBase& ctx) {
   const size_t base = ctx.m_vecKLineTime.size();
   ctx.m_vecKLineTime.resize(base + ctx.m_vecKLine.size());
-  const size_t n = ctx.m_vecKLine.size();
-  if (n == 0) return;
-  // The time is the first 7 bytes of a 43-byte bar. Every time but the last is moved as 8
-  // bytes: the byte past it lands on the next time, which is written right after.
-  auto* out = reinterpret_cast<unsigned char*>(ctx.m_vecKLineTime.data() + base);
-  const auto* in = reinterpret_cast<const unsigned char*>(ctx.m_vecKLine.data());
-  static_assert(sizeof(KLINE_TIME) == 7 && sizeof(KLINE_ITEM) >= 8 && offsetof(KLINE_ITEM, time) == 0);
-  for (size_t i = 0; i + 1 < n; ++i) std::memcpy(out + i * sizeof(KLINE_TIME), in + i * sizeof(KLINE_ITEM), 8);
-  std::memcpy(out + (n - 1) * sizeof(KLINE_TIME), in + (n - 1) * sizeof(KLINE_ITEM), sizeof(KLINE_TIME));
+  KLINE_TIME* out = ctx.m_vecKLineTime.data() + base;
+  for (const KLINE_ITEM& bar : ctx.m_vecKLine) *out++ = bar.time;
 }
 
 void AppendZeroCapital(CMyParserBase& ctx) {
