@@ -1,6 +1,8 @@
 // CMyParserBase: construction, copying, release and the error text.
 #include "ParserBase.h"
 
+#include <stdexcept>
+
 CMyParserBase::CMyParserBase()
     : m_pProgram(nullptr),
       m_nUnnamedIndex(1),
@@ -113,6 +115,8 @@ void CMyParserBase::CompleteMarketData(uint32_t) {}
 
 double* CMyParserBase::NumberLiteralSeries(double value)
 {
+    if (m_pHelper == nullptr)
+        throw std::invalid_argument("no series helper");
     return m_pHelper->CreateDoubleArray(value);
 }
 
@@ -133,6 +137,8 @@ bool CMyParserBase::ReleaseLiteral(CValue*)
 
 double* CMyParserBase::NewResultSeries(CFunction*, bool)
 {
+    if (m_pHelper == nullptr)
+        throw std::invalid_argument("no series helper");
     return m_pHelper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());
 }
 
