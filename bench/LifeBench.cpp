@@ -198,14 +198,14 @@ void BM_Base_LifeMa20(benchmark::State& state) {
 
 // ---- the engine ----
 
+// Creation and destruction, as the baseline allocates, copies and frees (pausing the timer
+// around the destruction alone would cost more than a 5,000-bar copy).
 void BM_Engine_Create(benchmark::State& state) {
   const std::vector<KLINE_ITEM>& bars = Bars(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     CFormulaCore* core = MakeEngine(bars);
     benchmark::DoNotOptimize(core);
-    state.PauseTiming();
     FORMULA_CORE_Destroy(core);
-    state.ResumeTiming();
   }
   PerBar(state, bars.size());
 }
