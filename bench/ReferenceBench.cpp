@@ -152,6 +152,28 @@ BENCHMARK(BM_Window<k::CountTrue, true>)->Name("COUNT_since_bar0")
     ->Args({1000000, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counter<k::BarsLast>)->Name("BARSLAST")->Arg(1000000)->Arg(10000)
     ->Unit(benchmark::kMillisecond);
+// SUMBAR over a volume-like positive series: a target reached within about 20 bars, and one
+// never reached (every bar would scan back to bar 0 without the bound).
+void BM_SumBars(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> volume(5e5, 1.5e6);
+  std::vector<double> x(n);
+  for (double& v : x) v = volume(rng);
+  const std::vector<double> target(n, state.range(1) ? 2e7 : 1e300);
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), DBL_MAX);
+    k::SumBars(x.data(), target.data(), static_cast<int>(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
+}
+
+BENCHMARK(BM_SumBars)->Name("SUMBAR_reached_in_20")->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumBars)->Name("SUMBAR_never_reached")->Args({1000000, 0})->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counter<k::TopRange>)->Name("TOPRANGE")->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(RunFormula, HHV, "X:HHV(H,500);")->Name("formula_HHV(H,500)")

@@ -10,12 +10,14 @@
 //
 // The bar counters run in one pass (BARSNEXT and BARSSINCEN's first-true table from the last
 // bar backwards), COUNT takes differences of prefix counts, and TOPRANGE / LOWRANGE keep a stack
-// of the earlier bars that can still stop a walk back. SUMBAR keeps its rescan: its total is
-// added from the current bar backwards, and no running total gives those bits.
+// of the earlier bars that can still stop a walk back. SUMBAR keeps its scan, whose total is
+// added from the current bar backwards (no running total gives those bits), but skips it on a
+// bar whose target lies above every total the scan could form.
 #include "builtins/ReferenceKernels.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -229,6 +231,19 @@ void RangeWalk(const double* x, int count, double* out) {
   }
 }
 
+// An upper bound of every floating-point total of consecutive terms among `terms` finite
+// values whose positive parts add up to `positive` and magnitudes to `magnitude` (both added
+// in floating point, in any order). A total of m terms added one by one is within
+// g * (sum of magnitudes) of its exact value, g = m * u / (1 - m * u), u = 2^-53; the exact
+// sums are within the same factor of the computed ones; g is taken four times larger than
+// needed, and the bound rounded up by another factor, to cover the evaluation of the bound
+// itself; DBL_MIN covers the products that underflow. An overflow gives infinity, which bounds
+// nothing away.
+double ReachableTotal(double positive, double magnitude, int64_t terms) {
+  const double g = 4.0 * static_cast<double>(terms + 1) * 0x1p-53;
+  return (positive + g * magnitude + DBL_MIN) * (1.0 + g) / (1.0 - g) * (1.0 + g);
+}
+
 }  // namespace
 
 void Reference(const double* x, const double* n, int count, double* out) {
@@ -384,6 +399,16 @@ void BarsLastCount(const double* x, int count, double* out) {
 
 void CountTrue(const double* x, const double* n, int count, double* out) {
   if (count <= 0) return;
+  double same;
+  if (SameOnEveryBar(n, count, same) && !IsNull(same) && TruncToInt32(same) == 0) {
+    // COUNT(X, 0), the usual form: a running count.
+    int32_t total = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      total += static_cast<int32_t>(IsTrue(x[i]));
+      out[i] = static_cast<double>(total);
+    }
+    return;
+  }
   // prefix(i): true bars among 0 .. i - 1. Windows of N > 0 read it back at most `longest`
   // bars, so a ring of that size holds all a later bar reads; N = 0 needs only the total.
   const int64_t longest = LongestWindow(n, count);
@@ -409,9 +434,32 @@ void CountTrue(const double* x, const double* n, int count, double* out) {
 }
 
 void SumBars(const double* x, const double* a, int count, double* out) {
+  // Totals of the non-null bars since the latest NaN or infinite bar: of the positive values
+  // and of the magnitudes, and how many bars they hold. They bound from above every total the
+  // scan can form before it reaches that bar (see ReachableTotal), so a target above the bound
+  // is known unreachable without the scan. A NaN bar turns every longer total into NaN, which
+  // reaches no target; past an infinite bar the scan is always run.
+  double positive = 0.0, magnitude = 0.0;
+  int64_t terms = 0;
+  bool boundHolds = true;  // no infinite bar so far, or a NaN bar after the latest one
   for (int64_t i = 0; i < count; ++i) {
+    const double v = x[i];
+    if (!IsNull(v)) {
+      if (v != v) {
+        positive = magnitude = 0.0;
+        terms = 0;
+        boundHolds = true;
+      } else if (v == INFINITY || v == -INFINITY) {
+        boundHolds = false;
+      } else {
+        positive += v > 0.0 ? v : 0.0;
+        magnitude += v < 0.0 ? -v : v;
+        ++terms;
+      }
+    }
     const double target = a[i];
-    if (IsNull(target)) continue;
+    if (IsNull(target) || target != target) continue;  // NaN: no total is >= it
+    if (boundHolds && target > ReachableTotal(positive, magnitude, terms)) continue;
     double total = 0.0;
     for (int64_t j = i; j >= 0; --j) {
       if (IsNull(x[j])) continue;

@@ -55,7 +55,8 @@ void BarsLastCount(const double* x, int count, double* out);
 // COUNT: true bars among the last N (N = 0: since bar 0; N < 0: 0).
 void CountTrue(const double* x, const double* n, int count, double* out);
 // SUMBAR: bars needed, going back from bar i and skipping nulls, for the total of x to reach
-// a[i]; the total is added from bar i backwards.
+// a[i]; the total is added from bar i backwards. A bar whose target lies above every total the
+// scan could form is left null without the scan.
 void SumBars(const double* x, const double* a, int count, double* out);
 
 // HHV / LLV / HHVBARS / LLVBARS. Window of N[i] > 0 bars ending at bar i (shorter on the first

@@ -118,7 +118,7 @@ LUMO_HANDLER(Builtin_STRCMP) {
   const std::string* x = a.String(0);
   const std::string* y = a.String(1);
   if (x == nullptr || y == nullptr) return out;
-  const int c = GbkCompareNoCase(*x, *y);
+  const int c = t::CompareNoCaseLower(*x, *y);
   FillNumber(out, barCount, c > 0 ? 1.0 : (c < 0 ? -1.0 : 0.0));
   return out;
 }
@@ -128,7 +128,7 @@ LUMO_HANDLER(Builtin_STR2CON) {
   const CallArgs a = CallArgs::Fixed(func, payloads, payloadCount, 1, false);
   const std::string* s = a.String(0);
   if (s == nullptr) return out;
-  FillNumber(out, barCount, ParseDouble(*s));
+  FillNumber(out, barCount, t::LeadingDecimal(*s));
   return out;
 }
 

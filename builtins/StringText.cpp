@@ -2,17 +2,18 @@
 #include "builtins/StringText.h"
 
 #include <cmath>
+#include <cstdlib>
 
+#include "runtime/CLocale.h"
 #include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
 
 namespace lumo::text {
 
 int64_t TruncToInt64(double v) {
-  if (std::isnan(v)) return INT64_MIN;
-  // 2^63 is exactly representable; every double below it truncates into range.
-  if (v >= 9223372036854775808.0) return INT64_MAX;
-  if (v <= -9223372036854775808.0) return INT64_MIN;
+  // 2^63 is exactly representable; every double strictly between -2^63 and 2^63 truncates
+  // into range. Written so that NaN fails the test.
+  if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0)) return INT64_MIN;
   return static_cast<int64_t>(v);
 }
 
@@ -103,6 +104,36 @@ int64_t FindFrom(std::string_view text, std::string_view needle, double n) {
     if (i >= text.size()) return -1;
     i += CharWidth(text, i);
   }
+}
+
+int CompareNoCaseLower(std::string_view a, std::string_view b) {
+  return GbkToLower(a).compare(GbkToLower(b));
+}
+
+double LeadingDecimal(std::string_view text) {
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  const size_t begin = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false;
+  while (digit(i)) ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (digit(i)) ++i, digits = true;
+  }
+  if (!digits) return 0.0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (digit(e)) {
+      while (digit(e)) ++e;
+      i = e;
+    }
+  }
+  // The prefix holds nothing but decimal syntax, so the C library converts exactly that.
+  const std::string number(text.substr(begin, i - begin));
+  return strtod_l(number.c_str(), nullptr, CNumericLocale());
 }
 
 }  // namespace lumo::text

@@ -11,8 +11,9 @@ namespace lumo::text {
 // Decimals of a number text are limited to 0-20.
 constexpr int kMaxDecimals = 20;
 
-// A count or offset from a formula in 64 bits: truncated toward zero; beyond the int64 range
-// (the null value included) saturated; NaN gives INT64_MIN.
+// A count or offset from a formula in 64 bits: truncated toward zero; a value outside the
+// int64 range (the null value and the infinities included) and NaN give INT64_MIN, as the
+// 32-bit count rule gives INT32_MIN.
 int64_t TruncToInt64(double v);
 
 // printf "%.nf" of v (C locale, n limited to 0-20, a negative n is 0), then the zero digits
@@ -42,5 +43,15 @@ std::string MidBytes(std::string_view text, double n, double m);
 // at or after byte trunc(n) - 1, or -1 (no match, or a start before the text or beyond it).
 // Matches begin at character starts only, as a multibyte-aware search finds them.
 int64_t FindFrom(std::string_view text, std::string_view needle, double n);
+
+// STRCMP: <0, 0 or >0, bytes compared unsigned after ASCII letters are folded to lower case
+// (outside double-byte characters), so "_" sorts before "a". A shorter text that is a prefix of
+// the longer one compares less.
+int CompareNoCaseLower(std::string_view a, std::string_view b);
+
+// STR2CON: the leading decimal number of the text after white space (sign, digits, an optional
+// point and fraction, an optional exponent), 0 when there is none. Hexadecimal forms and the
+// words for infinity and NaN are not numbers here ("0x1A" gives 0).
+double LeadingDecimal(std::string_view text);
 
 }  // namespace lumo::text

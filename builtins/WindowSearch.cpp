@@ -1,11 +1,76 @@
-// Window search built-ins: not built yet. Every handler leaves its output as it arrived
-// (all null), so formulas that call them compile and run.
+// Window search built-ins: HOD and LOD (the rank of the current value within its window, from
+// the top and from the bottom) and FINDHIGH, FINDLOW, FINDHIGHBARS and FINDLOWBARS (the value of
+// a given rank in a window that may end some bars back, or the distance to it). Each handler
+// checks its payloads and hands the series to the kernels of WindowSearchKernels.h; bars a kernel
+// cannot compute keep the null value the output arrives with.
 #include "builtins/Handlers.h"
-#include "builtins/PendingHandler.h"
+#include "builtins/WindowSearchKernels.h"
 
-LUMO_PENDING_HANDLER(Builtin_HOD)
-LUMO_PENDING_HANDLER(Builtin_LOD)
-LUMO_PENDING_HANDLER(Builtin_FINDHIGH)
-LUMO_PENDING_HANDLER(Builtin_FINDHIGHBARS)
-LUMO_PENDING_HANDLER(Builtin_FINDLOW)
-LUMO_PENDING_HANDLER(Builtin_FINDLOWBARS)
+namespace {
+
+namespace k = lumo::kernels;
+
+// The first `need` payloads as number series; false when the call does not carry them.
+bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need,
+                const double** args) {
+  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
+  for (int i = 0; i < need; ++i) {
+    args[i] = static_cast<const double*>(payloads[i]);
+    if (args[i] == nullptr) return false;
+  }
+  return true;
+}
+
+using RankKernel = void (*)(const double*, const double*, int, double*);
+using FindKernel = void (*)(const double*, const double*, const double*, const double*, int,
+                            double*);
+
+void* RunRank(RankKernel kernel, int barCount, void* out, void* const* payloads,
+              int payloadCount) {
+  const double* a[2];
+  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 2, a)) {
+    kernel(a[0], a[1], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+void* RunFind(FindKernel kernel, int barCount, void* out, void* const* payloads,
+              int payloadCount) {
+  const double* a[4];
+  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 4, a)) {
+    kernel(a[0], a[1], a[2], a[3], barCount, static_cast<double*>(out));
+  }
+  return out;
+}
+
+}  // namespace
+
+LUMO_HANDLER(Builtin_HOD) {
+  (void)parser, (void)index, (void)func;
+  return RunRank(k::RankFromTop, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_LOD) {
+  (void)parser, (void)index, (void)func;
+  return RunRank(k::RankFromBottom, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_FINDHIGH) {
+  (void)parser, (void)index, (void)func;
+  return RunFind(k::FindHigh, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_FINDHIGHBARS) {
+  (void)parser, (void)index, (void)func;
+  return RunFind(k::FindHighBars, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_FINDLOW) {
+  (void)parser, (void)index, (void)func;
+  return RunFind(k::FindLow, barCount, out, payloads, payloadCount);
+}
+
+LUMO_HANDLER(Builtin_FINDLOWBARS) {
+  (void)parser, (void)index, (void)func;
+  return RunFind(k::FindLowBars, barCount, out, payloads, payloadCount);
+}

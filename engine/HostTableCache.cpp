@@ -6,26 +6,24 @@
 #include <cstring>
 
 #include "FormulaCore.h"
+#include "HostTables.h"
 #include "engine/ProcessState.h"
 #include "runtime/CompileLock.h"
 
 namespace {
 
-int32_t ReadInt32At(const void* object, size_t offset) {
-  int32_t value = 0;
-  if (object != nullptr) std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof(value));
-  return value;
-}
-
-// The element count the host's map object keeps at byte 12. The block table's handle is a
+// The element count of the host's map, for the trace line. The block table's handle is a
 // word holding the map's address; the underlying table's handle is the map itself.
 int32_t TableSize(int request, const void* table) {
+  size_t size = 0;
   if (request == REQ_BLOCK_TABLE) {
-    const void* map = nullptr;
+    const BLOCK_TABLE_MAP* map = nullptr;
     std::memcpy(&map, table, sizeof(map));
-    return ReadInt32At(map, 12);
+    if (map != nullptr) size = map->size();
+  } else {
+    size = static_cast<const UNDERLYING_TABLE_MAP*>(table)->size();
   }
-  return ReadInt32At(table, 12);
+  return size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 void* FetchTable(HostRequest& host, int request, std::atomic<void*>& slot, const char* traceName) {

@@ -7,9 +7,9 @@ namespace {
 std::atomic<StoredFormulaFinder> g_storedFormulaFinder{nullptr};
 }  // namespace
 
-void SetStoredFormulaFinder(StoredFormulaFinder finder)
+StoredFormulaFinder SetStoredFormulaFinder(StoredFormulaFinder finder)
 {
-    g_storedFormulaFinder.store(finder, std::memory_order_release);
+    return g_storedFormulaFinder.exchange(finder, std::memory_order_acq_rel);
 }
 
 FORMULA* FindStoredFormula(const char* name)

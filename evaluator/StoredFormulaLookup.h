@@ -9,8 +9,9 @@ struct FORMULA;
 // to the store's formula list.
 using StoredFormulaFinder = FORMULA* (*)(const char* name);
 
-// Installs the finder (null uninstalls it). Safe to call from any thread.
-void SetStoredFormulaFinder(StoredFormulaFinder finder);
+// Installs the finder (null uninstalls it) and returns the one it replaces. Safe to call from
+// any thread.
+StoredFormulaFinder SetStoredFormulaFinder(StoredFormulaFinder finder);
 
 // The installed finder's answer, or null when none is installed or name is null.
 FORMULA* FindStoredFormula(const char* name);

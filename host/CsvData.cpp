@@ -453,4 +453,12 @@ bool ReadFinanceCsv(const std::string& path, FINANCE_DATA& finance, std::string&
   return true;
 }
 
+bool ReadCsvRecords(const std::string& path, std::vector<CsvRecord>& records, std::string& error) {
+  std::vector<Line> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  records.clear();
+  for (Line& l : lines) records.push_back(CsvRecord{l.number, std::move(l.fields), std::move(l.columns)});
+  return true;
+}
+
 }  // namespace lumo_host

@@ -26,4 +26,12 @@ bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::st
 bool ReadCapitalCsv(const std::string& path, std::vector<CAPITAL_ITEM>& records, std::string& error);
 bool ReadFinanceCsv(const std::string& path, FINANCE_DATA& finance, std::string& error);
 
+// The records of any file read with the rules above, for readers of other layouts.
+struct CsvRecord {
+  int line;                         // 1-based line number
+  std::vector<std::string> fields;  // unquoted, blanks dropped
+  std::vector<int> columns;         // 1-based character column where each field starts
+};
+bool ReadCsvRecords(const std::string& path, std::vector<CsvRecord>& records, std::string& error);
+
 }  // namespace lumo_host

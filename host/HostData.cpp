@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "HostTableFiles.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -94,7 +95,11 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
         result = HandOut(&info, 1, request);
         break;
       }
-      default:  // host count, finance series and the block tables: none here
+      case REQ_BLOCK_TABLE:
+      case REQ_UNDERLYING_TABLE:
+        result = AnswerTableRequest(request);
+        break;
+      default:  // host count and finance series: none here
         break;
     }
   }
@@ -104,6 +109,7 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
 
 void FreeData(void* data, int request) {
   if (data == nullptr) return;
+  if (TakeBackTable(data, request, g_unknownFrees)) return;
   const auto it = g_handedOut.find(data);
   if (it == g_handedOut.end()) {
     ++g_unknownFrees;
@@ -114,7 +120,7 @@ void FreeData(void* data, int request) {
   g_handedOut.erase(it);
 }
 
-size_t OutstandingBuffers() { return g_handedOut.size(); }
+size_t OutstandingBuffers() { return g_handedOut.size() + TablesOutstanding(); }
 size_t UnknownFrees() { return g_unknownFrees; }
 const std::vector<std::string>& RequestLog() { return g_log; }
 

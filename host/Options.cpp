@@ -74,6 +74,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--index") o.indexFile = v;
     else if (a == "--capital") o.capitalFile = v;
     else if (a == "--finance") o.financeFile = v;
+    else if (a == "--blocks") o.blocksFile = v;
+    else if (a == "--underlying") o.underlyingFile = v;
     else if (a == "--snapshot") o.snapshotFile = v;
     else if (a == "--code") o.code = v;
     else if (a == "--stock-name") o.stockName = v;

@@ -9,6 +9,7 @@ namespace lumo_host {
 
 struct RunOptions {
   std::string barsFile, indexFile, capitalFile, financeFile;
+  std::string blocksFile, underlyingFile;  // the host tables of requests 512 and 2048
   std::string snapshotFile;         // --snapshot: the quote snapshot (key=value)
   int period = 9;  // day
   std::string code = "600000";

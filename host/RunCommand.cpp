@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "CsvData.h"
 #include "DrawingReport.h"
 #include "HostData.h"
+#include "HostTableFiles.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "OutputJson.h"
@@ -86,6 +88,12 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std
     if (!ReadSnapshotFile(o.snapshotFile, d.quote, error)) return false;
     d.hasQuote = true;
   }
+  return true;
+}
+
+bool LoadHostTables(const RunOptions& o, HostTables& t, std::string& error) {
+  if (!o.blocksFile.empty() && !ReadBlockTable(o.blocksFile, t, error)) return false;
+  if (!o.underlyingFile.empty() && !ReadUnderlyingTable(o.underlyingFile, t, error)) return false;
   return true;
 }
 
@@ -199,13 +207,16 @@ int ProtocolCheck(int status) {
 int RunCommand(const RunOptions& o) {
   MarketData data;
   BarLibrary library;
+  HostTables tables;
   std::string error;
   std::string source;
-  if (!LoadMarketData(o, data, library, error) || (o.formulaName.empty() && !ReadSource(o, source, error))) {
+  if (!LoadMarketData(o, data, library, error) || !LoadHostTables(o, tables, error) ||
+      (o.formulaName.empty() && !ReadSource(o, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
   InstallMarketData(&data);
+  InstallHostTables(&tables);
 
   if (!o.dbPath.empty()) {
     const std::u16string wide = Utf8ToUtf16(o.dbPath);
@@ -264,6 +275,7 @@ int RunCommand(const RunOptions& o) {
   CFormulaCore* core = nullptr;
   std::string creator = o.creator;
   if (creator == "formula" && !o.formulaName.empty() && stored == nullptr) creator = "kline";
+  auto libraryTrace = std::make_unique<StdoutToStderr>();
   if (creator == "formula") {
     core = FORMULA_CORE_Create_Use_KLine_Data_Formula(GetData, FreeData, "lumo", 0, o.period,
                                                       o.market, code.c_str(), start, end, bars,
@@ -276,6 +288,7 @@ int RunCommand(const RunOptions& o) {
     core = FORMULA_CORE_Create(GetData, FreeData, "lumo", 0, o.period, o.market, code.c_str(),
                                start, end);
   }
+  libraryTrace.reset();
   if (o.trace) {
     for (const std::string& line : RequestLog()) std::fprintf(stderr, "lumo: %s\n", line.c_str());
   }

@@ -5,6 +5,7 @@
 #include "VQHelper.h"
 #include "Values.h"
 #include "KLineData.h"
+#include "HostTables.h"
 #include "CoreState.h"
 #include "FunctionInfo.h"
 #include "ParserBase.h"

@@ -240,7 +240,9 @@ TEST(DrawingBuiltins, RegionsKeepPairsAndCounts) {
     for (int k = 0; k < optional; ++k) {
       EXPECT_EQ(At<const void*>(b, c.pairsAt + P * k), call.Payload(c.lead + k)) << c.type << " " << k;
     }
-    if (optional % 2 == 1) EXPECT_EQ(At<const void*>(b, c.pairsAt + P * optional), nullptr);
+    if (optional % 2 == 1) {
+      EXPECT_EQ(At<const void*>(b, c.pairsAt + P * optional), nullptr);
+    }
     // The leading series: FLOATRGN keeps its own copy of argument 1.
     const double* first = At<const double*>(b, 4);
     if (c.type == DRAWTYPE_FLOATRGN) {
@@ -250,7 +252,9 @@ TEST(DrawingBuiltins, RegionsKeepPairsAndCounts) {
     } else {
       EXPECT_EQ(first, call.Payload(0));
     }
-    if (c.lead == 2) EXPECT_EQ(At<const void*>(b, 4 + P), call.Payload(1));
+    if (c.lead == 2) {
+      EXPECT_EQ(At<const void*>(b, 4 + P), call.Payload(1));
+    }
     if (c.colourAt != 0) {
       const double* colour = At<const double*>(b, c.colourAt);
       ASSERT_NE(colour, nullptr);

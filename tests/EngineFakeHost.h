@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CoreState.h"
+#include "HostTables.h"
 #include "KLineData.h"
 
 namespace enginetest {
@@ -55,7 +56,7 @@ class FakeHost {
   HOST_VECTOR* pfinList = nullptr;  // host-owned, never handed back
   bool blockTable = false;          // answer request 512 with a table
   bool underlyingTable = false;     // answer request 2048 with a table
-  int32_t blockTableSize = 7;       // the element count kept at byte 12 of the map object
+  int32_t blockTableSize = 7;       // the element count of the map
   int32_t underlyingTableSize = 3;
   // Written as the count of every answer when set (a host that writes garbage).
   std::optional<int> forcedCount;
@@ -125,19 +126,22 @@ class FakeHost {
   }
 
   void* MakeTable(int request, int32_t size) {
-    // The map object keeps its element count at byte 12. The block table's handle is a word
-    // holding the map's address; the underlying table's handle is the map itself.
-    auto map = std::make_unique<unsigned char[]>(32);
-    std::memset(map.get(), 0, 32);
-    std::memcpy(map.get() + 12, &size, sizeof(size));
-    void* mapAddress = map.get();
-    m_live[mapAddress] = std::move(map);
+    // A map of `size` entries without records. The block table's handle is a word holding the
+    // map's address; the underlying table's handle is the map itself.
     if (request == 2048) {
-      m_tables[mapAddress] = request;
-      return mapAddress;
+      auto map = std::make_shared<UNDERLYING_TABLE_MAP>();
+      for (int32_t i = 0; i < size; ++i) (*map)["F" + std::to_string(i)] = nullptr;
+      void* address = map.get();
+      m_maps[address] = map;
+      m_tables[address] = request;
+      return address;
     }
+    auto map = std::make_shared<BLOCK_TABLE_MAP>();
+    for (int32_t i = 0; i < size; ++i) (*map)["001" + std::to_string(600000 + i)] = nullptr;
     auto handle = std::make_unique<unsigned char[]>(sizeof(void*));
+    BLOCK_TABLE_HANDLE mapAddress = map.get();
     std::memcpy(handle.get(), &mapAddress, sizeof(void*));
+    m_maps[mapAddress] = map;
     void* h = handle.get();
     m_live[h] = std::move(handle);
     m_tables[h] = request;
@@ -225,6 +229,7 @@ class FakeHost {
   }
 
   std::map<void*, std::unique_ptr<unsigned char[]>> m_live;
+  std::map<void*, std::shared_ptr<void>> m_maps;  // the table maps handed out
   std::map<void*, int> m_mustReturn;
   std::map<void*, int> m_tables;
   std::set<void*> m_neverReturn;

@@ -28,8 +28,10 @@ bool EndsOnCharacterBoundary(const std::string& s)
 
 class CallConstruction : public EvalFixture {
 protected:
-    void SetUp() override { SetStoredFormulaFinder(&FindMacdOnly); }
-    void TearDown() override { SetStoredFormulaFinder(nullptr); }
+    void SetUp() override { previousFinder_ = SetStoredFormulaFinder(&FindMacdOnly); }
+    // The finder the process had (the store's) is put back for the tests that follow.
+    void TearDown() override { SetStoredFormulaFinder(previousFinder_); }
+    StoredFormulaFinder previousFinder_ = nullptr;
 
     CExpress* Build(const char* name, std::vector<CExpress*> args)
     {

@@ -23,9 +23,11 @@ protected:
     void SetUp() override
     {
         ParserFixture::SetUp();
-        SetStoredFormulaFinder(&FindMacdOnly);
+        previousFinder_ = SetStoredFormulaFinder(&FindMacdOnly);
     }
-    void TearDown() override { SetStoredFormulaFinder(nullptr); }
+    // The finder the process had (the store's) is put back for the tests that follow.
+    void TearDown() override { SetStoredFormulaFinder(previousFinder_); }
+    StoredFormulaFinder previousFinder_ = nullptr;
 
     std::vector<double> Same(double v) { return std::vector<double>(kBars, v); }
     std::vector<double> Closes()

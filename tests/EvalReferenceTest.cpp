@@ -83,8 +83,10 @@ TEST(ReferencePeriodWords, Table)
 
 class ReferenceCall : public EvalFixture {
 protected:
-    void SetUp() override { SetStoredFormulaFinder(&FindKdjOnly); }
-    void TearDown() override { SetStoredFormulaFinder(nullptr); }
+    void SetUp() override { previousFinder_ = SetStoredFormulaFinder(&FindKdjOnly); }
+    // The finder the process had (the store's) is put back for the tests that follow.
+    void TearDown() override { SetStoredFormulaFinder(previousFinder_); }
+    StoredFormulaFinder previousFinder_ = nullptr;
 
     CExpress* Build(const char* text)
     {

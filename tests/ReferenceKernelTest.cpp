@@ -281,6 +281,9 @@ TEST(ReferenceKernel, RefxEndsAtTheFirstBarPastTheEnd) {
       // A count beyond 32 bits truncates to -2147483648: that bar reads before bar 0.
       {"REFX 3e9", k::ReferenceForward, kFive, {3e9, 1, 0, 0, 0}, {N0, 12, 12, 13, 14}},
       {"REFX INT32_MAX", k::ReferenceForward, kFive, {2147483647.0}, Series(5, N0)},
+      // Bar 1 + 2147483647 is past the end (in 32 bits it would wrap to a negative index).
+      {"REFX INT32_MAX ends", k::ReferenceForward, kFive, {0, 2147483647.0, 0, 0, 0},
+       {10, N0, N0, N0, N0}},
   });
 }
 
@@ -468,6 +471,40 @@ TEST(ReferenceKernel, ValueWhenByHand) {
     Series out(c.x.size(), N0);
     k::ValueWhen(c.cond.data(), c.x.data(), static_cast<int>(c.x.size()), out.data());
     EXPECT_TRUE(SameBits(out, c.want)) << c.what;
+  }
+}
+
+// SUMBAR against its scan with targets at, just above and just below the totals the scan forms,
+// over values of both signs, tiny and huge magnitudes, nulls, NaN and infinities.
+TEST(ReferenceKernel, SumbarMatchesTheScan) {
+  std::mt19937 rng(5150);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> kind(0, 39);
+  for (int round = 0; round < 150; ++round) {
+    const size_t size = 1 + round * 3;
+    const bool mixedSigns = round % 2 == 1;
+    Series x(size);
+    for (double& v : x) {
+      const int c = kind(rng);
+      v = c == 0 ? N0 : c == 1 && round % 5 == 0 ? kNaN : c == 2 && round % 7 == 0 ? INFINITY
+        : c == 3 && round % 11 == 0 ? -INFINITY : c == 4 ? 1e-300 : c == 5 ? 1e300
+        : (mixedSigns ? unit(rng) - 0.4 : unit(rng)) * 0.1;
+    }
+    // Every total the scan forms from some bar, nudged by one step either way, as targets.
+    Series a(size);
+    for (size_t i = 0; i < size; ++i) {
+      std::uniform_int_distribution<size_t> back(0, i);
+      double total = 0.0;
+      const size_t stop = i - back(rng);
+      for (size_t j = i + 1; j-- > stop;) {
+        if (x[j] != N0) total += x[j];
+      }
+      const int c = kind(rng) % 6;
+      a[i] = c == 0 ? total : c == 1 ? std::nextafter(total, INFINITY)
+           : c == 2 ? std::nextafter(total, -INFINITY) : c == 3 ? 1e308 : c == 4 ? N0
+           : total * (1 + 1e-12);
+    }
+    ASSERT_TRUE(SameBits(Apply(k::SumBars, x, a), reforacle::SumBars(x, a))) << round;
   }
 }
 

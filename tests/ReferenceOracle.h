@@ -207,4 +207,23 @@ inline Series Range(const Series& x, bool top) {
 inline Series TopRange(const Series& x) { return Range(x, true); }
 inline Series LowRange(const Series& x) { return Range(x, false); }
 
+// SUMBAR: from bar i back to bar 0, skipping nulls, add until the total reaches a[i].
+inline Series SumBars(const Series& x, const Series& a) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  Series out(x.size(), kNull);
+  for (int64_t i = 0; i < count; ++i) {
+    if (a[i] == kNull) continue;
+    double total = 0.0;
+    for (int64_t j = i; j >= 0; --j) {
+      if (x[j] == kNull) continue;
+      total += x[j];
+      if (total >= a[i]) {
+        out[i] = static_cast<double>(i - j + 1);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace reforacle

@@ -47,13 +47,18 @@ TEST(StringText, NumberText) {
   EXPECT_EQ(t::NumberText(-INFINITY, 2), "-inf");
 }
 
-TEST(StringText, TruncToInt64SaturatesAndKeepsSign) {
+// Like the 32-bit count rule, in 64 bits: a value outside the int64 range, the null value,
+// an infinity and NaN all become INT64_MIN.
+TEST(StringText, TruncToInt64MapsOutOfRangeToTheMinimum) {
   EXPECT_EQ(t::TruncToInt64(3e9), 3000000000LL);
   EXPECT_EQ(t::TruncToInt64(-2.9), -2);
-  EXPECT_EQ(t::TruncToInt64(N0), INT64_MAX);
+  EXPECT_EQ(t::TruncToInt64(N0), INT64_MIN);
   EXPECT_EQ(t::TruncToInt64(-N0), INT64_MIN);
   EXPECT_EQ(t::TruncToInt64(kNaN), INT64_MIN);
-  EXPECT_EQ(t::TruncToInt64(9223372036854775808.0), INT64_MAX);
+  EXPECT_EQ(t::TruncToInt64(INFINITY), INT64_MIN);
+  EXPECT_EQ(t::TruncToInt64(9223372036854775808.0), INT64_MIN);  // 2^63
+  EXPECT_EQ(t::TruncToInt64(9223372036854774784.0), 9223372036854774784LL);  // 2^63 - 1024
+  EXPECT_EQ(t::TruncToInt64(-9223372036854775808.0), INT64_MIN);
 }
 
 TEST(StringText, LeftAndRightCutWholeCharacters) {
@@ -95,7 +100,10 @@ TEST(StringText, MidClampsOffsetsAndCountsToTheText) {
       {"ABCDE", 2, 3, "BCD"},   {"ABCDE", 0, 2, "AB"},    {"ABCDE", 4, 10, "DE"},
       {"ABCDE", 7, 1, ""},      {"ABCDE", 2, -1, ""},     {"ABCDE", 6, 1, ""},
       {"ABCDE", -5, 2, "AB"},   {"ABCDE", 3e9, 2, ""},    {"ABCDE", 1, 3e9, "ABCDE"},
-      {"ABCDE", N0, 2, ""},     {"ABCDE", 2, N0, "BCDE"}, {"ABCDE", -N0, 2, "AB"},
+      // A null (or otherwise out-of-range) start counts from the first byte, a null count is 0.
+      {"ABCDE", N0, 2, "AB"},   {"ABCDE", 2, N0, ""},     {"ABCDE", -N0, 2, "AB"},
+      {"ABCDE", INFINITY, 2, "AB"}, {"ABCDE", 2, INFINITY, ""}, {"ABCDE", 1e19, 3, "ABC"},
+      {"ABCDE", 1e18, 1, ""},   {"ABCDE", 3, 1e18, "CDE"},
       {"ABCDE", 2, kNaN, ""},   {"ABCDE", kNaN, 2, "AB"}, {"", 1, 1, ""},
       {"ABCDE", 5, 1, "E"},     {"ABCDE", -3e9, 3e9, "ABCDE"},
       // Only the characters wholly inside the byte range.
@@ -166,6 +174,45 @@ TEST(StringBuiltins, TextsAndComparisons) {
     EXPECT_EQ(HandlerCall(2).Text(c.s).Numbers(Builtin_STR2CON), (std::vector<double>{c.want, c.want}));
     EXPECT_EQ(HandlerCall(2).Text(c.s).Numbers(Builtin_STRTONUM), (std::vector<double>{c.want, c.want}));
   }
+}
+
+// The comparison folds letters to lower case before comparing bytes, so the six characters
+// between 'Z' and 'a' ([ \\ ] ^ _ `) sort before every letter.
+TEST(StringBuiltins, StrcmpOrdersLikeALowerCaseFold) {
+  struct Cmp {
+    const char *a, *b;
+    double want;
+  };
+  const Cmp cmps[] = {
+      {"_", "a", -1},      {"a", "_", 1},      {"_", "A", -1},       {"A_B", "AAB", -1},
+      {"[", "b", -1},      {"`", "Z", -1},     {"Z", "`", 1},        {"^x", "Bx", -1},
+      {"@", "a", -1},      {"{", "Z", 1},      {"\xD6\xD0", "z", 1}, {"a\xD6\xD0", "A\xD6\xD0", 0},
+  };
+  for (const Cmp& c : cmps) {
+    EXPECT_EQ(HandlerCall(1).Text(c.a).Text(c.b).Numbers(Builtin_STRCMP), (std::vector<double>{c.want}))
+        << c.a << " " << c.b;
+  }
+}
+
+// Only a decimal number is read: no hexadecimal, no infinity or NaN words.
+TEST(StringBuiltins, Str2ConReadsTheLeadingDecimalNumberOnly) {
+  struct Num {
+    const char* s;
+    double want;
+  };
+  const Num nums[] = {
+      {"0x1A", 0},        {"0X10", 0},      {"inf", 0},         {"-INFINITY", 0},
+      {"nan", 0},         {"NaN(1)", 0},    {" \t\n+.5e1x", 5}, {"1e", 1},
+      {"1e+", 1},         {"2E-1", 0.2},    {"-", 0},           {".", 0},
+      {"-.e1", 0},        {"5.", 5},        {"1,5", 1},         {"007", 7},
+      {"\v\f\r-12.25abc", -12.25},       {"1.5e+2.7", 150},  {"0x", 0},
+  };
+  for (const Num& c : nums) {
+    EXPECT_EQ(HandlerCall(1).Text(c.s).Numbers(Builtin_STR2CON), (std::vector<double>{c.want})) << c.s;
+    EXPECT_EQ(HandlerCall(1).Text(c.s).Numbers(Builtin_STRTONUM), (std::vector<double>{c.want})) << c.s;
+  }
+  // Beyond the range of a double: the runtime's overflow value, as atof gives it.
+  EXPECT_EQ(HandlerCall(1).Text("1e999").Numbers(Builtin_STR2CON), (std::vector<double>{HUGE_VAL}));
 }
 
 TEST(StringBuiltins, NumberToTextReadsTheLastBar) {

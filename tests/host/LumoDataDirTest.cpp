@@ -271,7 +271,9 @@ TEST(LumoDataDir, MinuteBarsGroupByCountWithinEachDay) {
       ASSERT_EQ(groups.size(), static_cast<size_t>(2 * perDay));
       for (size_t g = 0; g < groups.size(); ++g) {
         const int first = static_cast<int>(g % perDay) * c.per, last = first + c.per - 1;
-        if (g % perDay < c.firstTimes.size()) EXPECT_EQ(groups[g][0], c.firstTimes[g % perDay]) << g;
+        if (g % perDay < c.firstTimes.size()) {
+          EXPECT_EQ(groups[g][0], c.firstTimes[g % perDay]) << g;
+        }
         EXPECT_EQ(groups[g][1], 100 + first) << g;
         EXPECT_EQ(groups[g][2], 100 + last + 0.5) << g;
         EXPECT_EQ(groups[g][3], 100 + first - 0.5) << g;
