@@ -9,7 +9,7 @@ bash "$root/scripts/install-deps.sh"
 build=${LUMO_BENCH_DIR:-$root/build-bench}
 reps=${LUMO_BENCH_REPS:-5}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target lumo_bench -- --no-print-directory >/dev/null
+cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}" --target lumo_bench -- --no-print-directory >/dev/null
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 "$build/bench/lumo_bench" --benchmark_filter='^BM_(Base|Engine|Memory|Screen)_' \
