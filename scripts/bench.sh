@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints each engine figure against its plain baseline,
 # measured in the same run: the minimum of LUMO_BENCH_REPS repetitions (default 5) of every
-# benchmark. LUMO_BENCH_DIR picks the build folder (default build-bench). Benchmarks that
-# share the machine with other work give noisy times; the ratios within one run hold better.
+# benchmark. LUMO_BENCH_DIR picks the build folder (default build-bench), LUMO_JOBS the compile
+# jobs (default: every core). Benchmarks that share the machine with other work give noisy
+# times; the ratios within one run hold better.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
