@@ -121,25 +121,29 @@ bool SplitReference(const std::string& text, ReferenceParts& parts) {
 
 LUMO_HANDLER(Builtin_STKINDI) {
   (void)index, (void)func;
-  if (parser == nullptr || out == nullptr || barCount < 1) return out;
+  if (parser == nullptr || out == nullptr) return out;
   const std::string* securityArg = TextArg(payloads, payloadCount, 0);
   const std::string* referenceArg = TextArg(payloads, payloadCount, 1);
   if (securityArg == nullptr || referenceArg == nullptr) return out;
   const std::string security = GbkToUpper(*securityArg);
   const std::string reference = GbkToUpper(*referenceArg);
 
-  ReferenceParts parts;
-  if (!SplitReference(reference, parts)) return out;
+  // The security comes first: a bare code is probed in the host before the reference text is
+  // read, whatever that text then turns out to hold.
   std::string code;
   int market = 0;
   if (!ResolveSecurity(parser, security, code, market)) return out;
+  ReferenceParts parts;
+  if (!SplitReference(reference, parts)) return out;
 
   const int callerPeriod = parser->m_nPeriod;
   const int refPeriod = parts.hasPeriod ? ParsePeriodName(parts.period.c_str()) : callerPeriod;
   const int periodOrder = CompareInt(callerPeriod, refPeriod);
 
+  // Bar 0 of each parameter argument; an engine without bars has no bar 0 to read (and the run
+  // below then fails before it asks the host for anything).
   std::vector<double> params;
-  for (int i = 2; i < payloadCount && payloads[i] != nullptr; ++i)
+  for (int i = 2; barCount >= 1 && i < payloadCount && payloads[i] != nullptr; ++i)
     params.push_back(static_cast<const double*>(payloads[i])[0]);
 
   FORMULA builtinFormula;

@@ -235,6 +235,9 @@ LUMO_HANDLER(Builtin_TFILT);
 // Chip distribution and cost read-outs (builtins/ChipDistribution.cpp)
 LUMO_HANDLER(Builtin_COST);
 LUMO_HANDLER(Builtin_COSTEX);
+// The highest high and lowest low of the engine's bar records 0 .. barCount - 1; false when
+// there are none.
+bool GetPriceRange(CMyParserBase* parser, int barCount, double* maxHigh, double* minLow);
 
 // Parabolic stop and reverse (builtins/ParabolicSar.cpp)
 LUMO_HANDLER(Builtin_SAR);

@@ -134,9 +134,16 @@ LUMO_HANDLER(Builtin_DYNAINFO) {
   (void)index, (void)func;
   const double* N = nullptr;
   if (parser == nullptr || !OneSeries(barCount, out, payloads, payloadCount, &N)) return out;
-  const std::vector<KLINE_ITEM>& bars = parser->m_vecKLine;
-  const int barsCount = bars.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bars.size());
-  k::DynaInfo(parser->m_quote, parser->m_vecCapital.data(), CapitalCount(*parser), bars.data(), barsCount, N,
+  // The bars (last volume, previous closes) come from the engine's raw copy when it has one
+  // (it holds barCount records), else from the bar vector.
+  const KLINE_ITEM* bars = parser->m_pKLine;
+  int barsCount = barCount;
+  if (bars == nullptr) {
+    const std::vector<KLINE_ITEM>& v = parser->m_vecKLine;
+    bars = v.data();
+    barsCount = v.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(v.size());
+  }
+  k::DynaInfo(parser->m_quote, parser->m_vecCapital.data(), CapitalCount(*parser), bars, barsCount, N,
               barCount, static_cast<double*>(out));
   return out;
 }

@@ -26,9 +26,10 @@ inline bool IsZero(double v) { return !(v > DBL_EPSILON) && !(v < -DBL_EPSILON);
 
 using Buffer = std::vector<double>;
 
-// The buffer as a null-filled series of count bars (its storage is reused).
+// The buffer as a null-filled series of count bars (its storage is reused); a negative count
+// is an empty series.
 double* NullSeries(Buffer& b, int count) {
-  b.assign(static_cast<size_t>(count), kNull);
+  b.assign(static_cast<size_t>(count > 0 ? count : 0), kNull);
   return b.data();
 }
 

@@ -76,7 +76,9 @@ bool FormulaUsesQuoteData(const char* source) {
                                   "ISBUYORDER", "ISSELLORDER", "DYNAINFO"});
 }
 
-bool FormulaUsesFinance(const char* source) { return ContainsAnyWord(source, {"FINANCE"}); }
+// ISSUEDATE reads the finance block too: without its word a formula that calls only ISSUEDATE
+// would get no block and a listing date of 0.
+bool FormulaUsesFinance(const char* source) { return ContainsAnyWord(source, {"FINANCE", "ISSUEDATE"}); }
 
 void CollectPfinIds(const char* source, std::vector<int>* ids) {
   if (source == nullptr || ids == nullptr) return;

@@ -66,7 +66,7 @@ int MinutesOfPeriod(int period) {
 bool CanRegroup(int from, int to) {
   const int mf = MinutesOfPeriod(from), mt = MinutesOfPeriod(to);
   if (mf > 0 && mt > 0) return mt > mf && mt % mf == 0;
-  if (mf > 0 && to == 9) return true;
+  if (mf > 0 && (to == 9 || IsDayBased(to))) return true;  // weeks and longer through days
   return from == 9 && IsDayBased(to);
 }
 
@@ -74,6 +74,10 @@ bool RegroupBars(const std::vector<KLINE_ITEM>& bars, int from, int to, std::vec
   out.clear();
   if (!CanRegroup(from, to)) return false;
   const int mf = MinutesOfPeriod(from), mt = MinutesOfPeriod(to);
+  if (mf > 0 && IsDayBased(to)) {  // minutes into days, then days into the longer period
+    std::vector<KLINE_ITEM> days;
+    return RegroupBars(bars, from, 9, days) && RegroupBars(days, 9, to, out);
+  }
   if (mt > 0) {
     const int per = mt / mf;
     int inGroup = 0;

@@ -4,7 +4,8 @@
 // Minutes: the bars of each date are taken in order, N at a time (N = the target's minutes
 // divided by the source's), each group stamped with the time of its last bar; the day's last
 // group may hold fewer. So 1-minute bars of a 09:31-11:30 and 13:01-15:00 session give 60-minute
-// bars at 10:30, 11:30, 14:00 and 15:00. Minute bars also group by date into days.
+// bars at 10:30, 11:30, 14:00 and 15:00. Minute bars also group by date into days, and through
+// those days into the longer periods below.
 // Days: consecutive bars whose week (Sunday to Saturday), month, season or year window - the
 // engine's period windows - is the same form one bar; half-years are January-June and
 // July-December. A grouped bar opens with the first bar's open, closes with the last close,

@@ -119,7 +119,7 @@ bool SplitFields(const std::string& text, char sep, Line& line, std::string& why
   return true;
 }
 
-bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
+bool ReadLinesOf(const std::string& path, std::vector<Line>& lines, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the file";
@@ -150,6 +150,17 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
     lines.push_back(std::move(line));
   }
   return true;
+}
+
+// A read that fails after the open (a folder opens but cannot be read) throws from the stream
+// buffer: reported like any other bad file.
+bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
+  try {
+    return ReadLinesOf(path, lines, error);
+  } catch (const std::ios_base::failure&) {
+    error = path + ": cannot read the file";
+    return false;
+  }
 }
 
 std::string Where(const std::string& path, int line) {

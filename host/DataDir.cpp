@@ -82,11 +82,13 @@ bool BarLibrary::Exact(int market, const std::string& code, int period, std::vec
 
 bool BarLibrary::Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out) {
   if (Exact(market, code, period, out)) return true;
-  // The longest shorter period that has bars and groups into this one.
+  // The longest shorter period that has bars, of its own or built in turn from shorter ones
+  // (weeks from days built from minutes), and groups into this one. Each step goes to a
+  // strictly shorter period, so the search ends.
   for (int from = kPeriodWordCount - 1; from >= 0; --from) {
     if (from == period || !CanRegroup(from, period)) continue;
     std::vector<KLINE_ITEM> source;
-    if (!Exact(market, code, from, source)) continue;
+    if (!Find(market, code, from, source)) continue;
     std::vector<KLINE_ITEM> grouped;
     if (!RegroupBars(source, from, period, grouped)) continue;
     m_held[Key{market, code, period}] = grouped;

@@ -27,8 +27,9 @@ class BarLibrary {
   void Add(int market, const std::string& code, int period, std::vector<KLINE_ITEM> bars);
 
   // The bars of a security at a period: held or read from the folder, or regrouped from a
-  // shorter period. False when there are none (or the code cannot name a file). A file that
-  // cannot be read is reported once on standard error and counts as absent.
+  // shorter period (itself held, read or regrouped). False when there are none (or the code
+  // cannot name a file). A file that cannot be read is reported once on standard error and
+  // counts as absent.
   bool Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
 
   // Whether any bars of the security are held or in the folder (request 64).

@@ -1,5 +1,7 @@
 // lumo run: loads the files, creates an engine the way a terminal does, runs the formula and
 // prints one CSV row per bar.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,11 @@ bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
       whole = ReadAtMost(std::cin, text);
     } else {
       std::ifstream in(o.formulaFile, std::ios::binary);
+      struct stat st;
+      if (stat(o.formulaFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = o.formulaFile + ": a folder, not a formula file";
+        return false;
+      }
       if (!in) {
         error = o.formulaFile + ": cannot open the file";
         return false;

@@ -147,9 +147,7 @@ const std::map<std::string, Setter>& Fields() {
   return fields;
 }
 
-}  // namespace
-
-bool ReadSnapshotFile(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
+bool ReadSnapshotFileOf(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the file";
@@ -203,6 +201,18 @@ bool ReadSnapshotFile(const std::string& path, QUOTE_SNAPSHOT& quote, std::strin
   }
   std::memcpy(&quote, &q, sizeof q);
   return true;
+}
+
+}  // namespace
+
+bool ReadSnapshotFile(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
+  // A folder opens for reading but throws from the stream buffer on the first read.
+  try {
+    return ReadSnapshotFileOf(path, quote, error);
+  } catch (const std::ios_base::failure&) {
+    error = path + ": cannot read the file";
+    return false;
+  }
 }
 
 }  // namespace lumo_host

@@ -268,6 +268,11 @@ int Show(const StoreOptions& o) {
 // ---- save ----------------------------------------------------------------------------------
 
 bool ReadFormulaFile(const std::string& path, std::string& gbk, std::string& error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = path + ": a folder, not a formula file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the file";

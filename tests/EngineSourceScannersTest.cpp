@@ -27,6 +27,7 @@ TEST(EngineSourceScanners, WordListsDecideEachKindOfData) {
       {"X:DYNAINFO(3);", false, true, true, false},
       {"X:FINANCE(7);", false, true, false, true},
       {"X:Finance(7);", false, true, false, true},
+      {"X:ISSUEDATE;", false, false, false, true},
       {"X:askprice(1)+BidVol(2);", false, false, true, false},
       {"X:ISSELLORDER;", false, false, true, false},
       {"{a comment naming beta} X:C;", true, false, false, false},

@@ -8,7 +8,9 @@
 #include <cfloat>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineBarFixtures.h"
@@ -16,6 +18,7 @@
 #include "Formula.h"
 #include "FormulaCore.h"
 #include "StoreFixture.h"
+#include "builtins/Handlers.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/FormulaReferenceRun.h"
 #include "store/StoredFormulaFinder.h"
@@ -155,6 +158,9 @@ class FormulaReferenceRun : public storetest::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // Quoted references find stored formulas through the store's finder; other suites of this
+    // binary install their own and remove it again.
+    InstallStoredFormulaFinder();
     UseNewStore(13);
     // Other suites replace or remove the finder in their own tear-down.
     InstallStoredFormulaFinder();
@@ -259,6 +265,13 @@ TEST_F(FormulaReferenceRun, ParsingOfTheSecurityNameOutputAndPeriod) {
       {"SH6000001", "TWO.A", {}, -1, "", 0, 0},
       {"", "CLOSE.X", {}, -1, "", 0, 0},                          // no stored formula CLOSE
       {"", "NOSUCH.X", {}, -1, "", 0, 0},
+      // The security is resolved before the reference text is read: a bare code is probed
+      // even when the reference then names no formula or a part beyond its limit.
+      {"600036", ".A", {{1, "600036"}}, -1, "", 0, 2},
+      {"000001", "#WEEK", {{0, "000001"}}, -1, "", 0, 1},
+      {"600036", "", {}, -1, "", 0, 1},
+      {"600036", "TWO.A#ABCDEFGHIJ", {{1, "600036"}}, -1, "", 0, 2},
+      {"600036", "TWO.XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", {{1, "600036"}}, -1, "", 0, 2},  // 50-byte output
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.security) + " / " + c.reference);
@@ -365,6 +378,74 @@ TEST_F(FormulaReferenceRun, CallerWithoutBarsAsksNothing) {
   EXPECT_FALSE(ExecFormulaByReference(&caller, "600000", 1, "TWO", "A", {}, 9, 0, false, 0, &out, 9, nullptr));
   EXPECT_TRUE(host_.requests.empty());
   EXPECT_EQ(value, N0);
+}
+
+TEST_F(FormulaReferenceRun, HandlerWithoutBarsProbesTheSecurityButReadsNoBar) {
+  FakeHost::Scope scope(host_);
+  host_.knownSecurities.emplace(std::set<std::pair<int, std::string>>{{1, "600036"}});
+  CMyParserBase caller;
+  caller.m_pfnGetData = FakeHost::GetData();
+  caller.m_pfnFreeData = FakeHost::FreeData();
+  caller.m_nPeriod = 9;
+  const std::string security = "600036";
+  const std::string reference = "TWO.B";
+  // A parameter series of an engine without bars holds no element: bar 0 must not be read.
+  std::unique_ptr<double[]> noBars(new double[0]);
+  void* payloads[] = {const_cast<std::string*>(&security), const_cast<std::string*>(&reference),
+                      noBars.get(), nullptr};
+  double out = N0;
+  Builtin_STKINDI(&caller, 0, 0, &out, nullptr, payloads, 4);
+  EXPECT_EQ(Probes(), 2);  // market 0 unanswered, then market 1
+  EXPECT_TRUE(BarRequests().empty());
+  EXPECT_EQ(out, N0);
+  EXPECT_EQ(host_.Outstanding(), 0u);
+}
+
+TEST_F(FormulaReferenceRun, HostileTextsAreReadWithinTheirBytes) {
+  // Called on a real engine with texts no formula literal could carry: lead bytes at the end,
+  // markers alone, parts far beyond their limits. Every case ends with a null result or with
+  // the line named; nothing is read beyond a text (the sanitizer runs check that).
+  host_.knownSecurities.emplace();  // a bare code is known in no market
+  struct Case {
+    std::string security;
+    std::string reference;
+    bool mapped;  // TWO.A on the day period; otherwise all null
+  };
+  const Case cases[] = {
+      {"", "\x81", false},
+      {"\x81", "TWO.A", false},
+      {"S", "TWO.A", false},
+      {"SH", "TWO.A", false},                    // an empty code: no bars
+      {"", "TWO\x81.A", false},                 // the '.' is the second byte of a character
+      {"", "TWO.A\x81", false},
+      {"", "TWO.A#\x81", true},                 // no period word: the day
+      {"", "TWO.A#", true},
+      {"", std::string(100000, '#'), false},
+      {"", "TWO.A##", false},                    // "##" on equal periods, the day
+      {"", "TWO.A" + std::string(100000, '#'), false},
+      {"", "TWO." + std::string(100000, 'A'), false},
+      {"", std::string(100000, 'T'), false},
+      {"SZ" + std::string(100000, '0'), "TWO.A", false},
+      {std::string(100000, '6'), "TWO.A", false},
+      {"", std::string(100000, '\xB0'), false},
+  };
+  FakeHost::Scope scope(host_);
+  EnginePtr core(FORMULA_CORE_Create_Use_KLine_Data(FakeHost::GetData(), FakeHost::FreeData(), nullptr, 0, 9,
+                                                    1, "600000", D(1, 1), D(12, 31), bars_.data(),
+                                                    static_cast<int>(bars_.size())));
+  ASSERT_NE(core, nullptr);
+  STOCK_INFO info = *host_.stockInfo;
+  core->Context().m_stockInfo = info;
+  core->Context().m_nPeriod = 9;  // what a run sets before it evaluates
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.security.substr(0, 16) + " / " + c.reference.substr(0, 16));
+    void* payloads[] = {const_cast<std::string*>(&c.security), const_cast<std::string*>(&c.reference), nullptr};
+    Series out(bars_.size(), N0);
+    Builtin_STKINDI(&core->Context(), 0, static_cast<int>(out.size()), out.data(), nullptr, payloads, 3);
+    EXPECT_EQ(out, c.mapped ? Closes(10) : Series(bars_.size(), N0));
+  }
+  core.reset();
+  EXPECT_EQ(host_.Outstanding(), 0u);
 }
 
 TEST_F(FormulaReferenceRun, HostWithoutBarsOrWithNegativeCountsLeavesTheResultNull) {

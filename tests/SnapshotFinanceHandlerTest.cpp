@@ -11,7 +11,11 @@
 
 #include "EngineBarFixtures.h"
 #include "EngineFakeHost.h"
+#include "Formula.h"
 #include "FormulaCore.h"
+#include "ParserBase.h"
+#include "VQHelper.h"
+#include "builtins/Handlers.h"
 #include "engine/FormulaCoreHandle.h"
 
 namespace {
@@ -114,4 +118,60 @@ TEST(SnapshotFinanceHandler, DataTheHostDidNotHandOverReadsAsZero) {
   // FINANCE(37): the quarter of a zero date is the first.
   EXPECT_EQ(Line(core.get(), "X:FINANCE(37);"), All(1.0));
   EXPECT_EQ(Line(core.get(), "X:PFIN(1);"), All(kNull));
+}
+
+TEST(SnapshotFinanceHandler, FromOpenCountsTradingMinutesOfTheHostsTimeOfDay) {
+  // The creator for one formula asks for the time of day (request 32); FROMOPEN gives the
+  // trading minutes since 09:30 on every bar, the lunch break from 11:30 to 13:00 left out.
+  const struct {
+    int hhmmss;
+    double minutes;
+  } cases[] = {{93000, 0},    {101500, 45},  {113000, 120}, {130000, 120}, {143059, 210},
+               {150000, 240}, {90000, -30},  {120000, 150}, {0, -570}};
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.timeOfDay = c.hhmmss;
+    FakeHost::Scope scope(host);
+    const std::vector<KLINE_ITEM> bars = DailyBars({5, 6, 7}, 0);
+    FORMULA formula;
+    std::memset(&formula, 0, sizeof formula);
+    std::string source = "X:FROMOPEN;";
+    formula.src = source.data();
+    int32_t context = 0;
+    EnginePtr core(FORMULA_CORE_Create_Use_KLine_Data_Formula(
+        FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000", MakeTime(2015, 1, 1, 0),
+        MakeTime(2015, 12, 31, 0), bars.data(), static_cast<int>(bars.size()), &formula, &context));
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(Line(core.get(), source), All(c.minutes)) << c.hhmmss;
+  }
+}
+
+TEST(SnapshotFinanceHandler, DynaInfoReadsTheRawBarCopyWhenTheEngineHasOne) {
+  // DYNAINFO(8) and (12) read the bars through the engine's raw copy when there is one, else
+  // through the bar vector; here the two hold different bars so the test tells them apart.
+  VQHELPER::CVQHelper helper;
+  helper.SetBarCount(3);
+  CMyParserBase parser;
+  parser.m_pHelper = &helper;
+  parser.m_vecKLine = DailyBars({5, 6, 7}, 0);  // closes 5, 6, 7; volume 1000 each
+  std::vector<KLINE_ITEM> raw = {enginetest::MakeBar(MakeTime(2015, 1, 5), 20.0f, 3000.0),
+                                 enginetest::MakeBar(MakeTime(2015, 1, 6), 30.0f, 6000.0),
+                                 enginetest::MakeBar(MakeTime(2015, 1, 7), 40.0f, 9000.0)};
+  parser.m_quote.lastPrice = 50.0f;
+  auto run = [&](double index) {
+    std::vector<double> N(3, index), out(3, kNull);
+    void* payloads[] = {N.data()};
+    Builtin_DYNAINFO(&parser, 0, 3, out.data(), nullptr, payloads, 1);
+    return out;
+  };
+  parser.m_pKLine = raw.data();
+  EXPECT_EQ(run(8), All(90.0));                                  // 9000 / 100
+  EXPECT_EQ(run(12), (std::vector<double>{50.0, 30.0, 20.0}));  // 50 - 20, 50 - 30
+  parser.m_vecKLine.clear();  // the raw copy alone is enough
+  EXPECT_EQ(run(8), All(90.0));
+  EXPECT_EQ(run(12), (std::vector<double>{50.0, 30.0, 20.0}));
+  parser.m_pKLine = nullptr;
+  parser.m_vecKLine = DailyBars({5, 6, 7}, 0);
+  EXPECT_EQ(run(8), All(10.0));
+  EXPECT_EQ(run(12), (std::vector<double>{50.0, 45.0, 44.0}));
 }

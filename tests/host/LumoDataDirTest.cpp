@@ -307,3 +307,49 @@ TEST(LumoDataDir, FolderAnswersOnlyWhatItHoldsAndRefusesUnsafeCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LumoDataDir, LongerPeriodsAreBuiltThroughDaysFromMinuteBarsAlone) {
+  TempFolder dir("datadir_minutes_only");
+  WriteMinuteBars(dir, "sh600001.min1.csv");
+  // 2024-03-04 and 2024-03-05 lie in one Sunday-to-Saturday week and one month: one bar each,
+  // opening at the first minute's 100 and closing at the last minute's 339; the volume is
+  // 10 + k summed over k = 0..239 on each of the two days: 2 * (2400 + 28680).
+  // Through the folder, and through --period on the given file.
+  const std::vector<std::string> oneDay = {"100.0", "339.5", "99.5", "339.0", "31080.0"};
+  const std::vector<std::string> bothDays = {"100.0", "339.5", "99.5", "339.0", "62160.0"};
+  for (const std::string& source : {"--data-dir '" + dir.path() + "' --code 600001",
+                                    "--bars '" + (dir / "sh600001.min1.csv") + "'"}) {
+    for (const char* period : {"day", "week", "month", "season", "halfyear", "year"}) {
+      SCOPED_TRACE(source + " " + period);
+      const auto r = RunLumo("run " + source + " --period " + period +
+                             " --decimals 1 --formula 'XO:OPEN;XH:HIGH;XL:LOW;XC:CLOSE;XV:VOL;'");
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto rows = Rows(r.out);
+      if (std::string(period) == "day") {
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.at(20240304), oneDay);
+        EXPECT_EQ(rows.at(20240305), oneDay);
+      } else {
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.at(20240305), bothDays);  // stamped with the last minute's date
+      }
+    }
+  }
+  // A weekly reference from a 5-minute engine of the same security.
+  const auto ref = RunLumo("run --data-dir '" + dir.path() + "' --code 600001 --period min5 --formula "
+                           "\"X:C;W:STKINDI('','CLOSE#WEEK');\" --decimals 1");
+  ASSERT_EQ(ref.status, 0) << ref.err;
+  std::istringstream out(ref.out);
+  std::string line;
+  std::getline(out, line);
+  int bars = 0;
+  while (std::getline(out, line)) {
+    ++bars;
+    EXPECT_EQ(line.substr(line.size() - 6), ",339.0") << line;
+  }
+  EXPECT_EQ(bars, 2 * 48);
+}
+
+}  // namespace

@@ -74,6 +74,11 @@ TEST(LumoInput, ErrorsNameFileLineAndColumnAndWhatWasExpected) {
        "expected the columns"},
       {U8(u8"date,open,high,low,close,volume\n2024-03-01,十,11,9,10,100\n"), ":2:12: bad number", ""},
   };
+  // A folder named as the formula file is refused, not read as an empty formula.
+  const LumoResult folder =
+      RunLumo("run --bars '" + lumo_test::kSamples + "/bars.csv' --formula-file '" + dir.path() + "'");
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("a folder, not a formula file"), std::string::npos) << folder.err;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -113,6 +113,16 @@ TEST(LumoSnapshot, TheSampleSnapshotAndFinanceBlockReachTheBuiltIns) {
   }
 }
 
+TEST(LumoSnapshot, IssueDateAloneStillGetsTheFinanceBlock) {
+  // The creator for one formula asks for the finance block only for a source that needs it.
+  for (const char* creator : {"formula", "kline"}) {
+    const Result r = Lumo(SnapshotRun({"--finance", kSamples + "/finance.csv", "--formula", "X:ISSUEDATE;",
+                                       "--creator", creator}));
+    ASSERT_EQ(r.status, 0) << creator << ": " << r.err;
+    EXPECT_EQ(LastRow(r), (std::vector<double>{991110})) << creator;
+  }
+}
+
 TEST(LumoSnapshot, WithoutTheFilesTheValuesAreZero) {
   const Result r = Lumo(SnapshotRun({"--formula", "A1:DYNAINFO(7);A2:DYNAINFO(11);A3:FINANCE(40);A4:ASKPRICE(1);"}));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -160,4 +170,30 @@ TEST(LumoSnapshot, BadSnapshotFilesAreRefused) {
   const Result missing = Lumo(SnapshotRun({"--snapshot", path, "--formula", "X:DYNAINFO(7);"}));
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find(path + ": cannot open the file"), std::string::npos) << missing.err;
+}
+
+TEST(LumoSnapshot, AFolderGivenAsADataFileIsRefusedNotACrash) {
+  // A folder opens for reading but fails on the first read: lumo says so and exits 2.
+  const std::string folder = TempPath("folder");
+  ASSERT_EQ(system(("mkdir -p " + Quote(folder)).c_str()), 0);
+  const std::string bars = kSamples + "/bars.csv";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bars", bars, "--snapshot", folder},
+      {"--bars", bars, "--finance", folder},
+      {"--bars", bars, "--capital", folder},
+      {"--bars", bars, "--index", folder},
+      {"--bars", bars, "--blocks", folder},
+      {"--bars", bars, "--underlying", folder},
+      {"--bars", folder},
+  };
+  for (const auto& options : cases) {
+    std::vector<std::string> args = {"run"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--formula", "X:C;"});
+    const Result r = Lumo(args);
+    EXPECT_EQ(r.status, 2) << options[options.size() - 2] << ": " << r.err;
+    EXPECT_NE(r.err.find(folder + ": cannot read the file"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << options[options.size() - 2];
+  }
+  std::remove(folder.c_str());
 }

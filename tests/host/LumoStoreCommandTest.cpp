@@ -133,6 +133,7 @@ TEST_F(LumoStoreCommand, RefusalsLeaveTheStoreAsItWas) {
       {"import " + Q(notFml), notFml},
       {"delete NOSUCH", "no formula 'NOSUCH'"},
       {"show NOSUCH --type 2", "no formula 'NOSUCH' of type 2"},
+      {"save --name DIR --type 0 --formula-file " + Q(dir.path()), "a folder, not a formula file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -1,0 +1,227 @@
+// Profit-share kernels. See ProfitShareKernels.h.
+//
+// PWINNER reads, for bar i, WINNER over bars 0 .. e (e = i - N[i]) at position e. That value
+// depends on the window only through the price scale (taken from the close of bar e) and the
+// grid's extent: the cells a longer window adds hold nothing yet when position e is read
+// (bars after e have not been processed), and adding zero cells to a sum that starts at 0.0
+// leaves it as it is. So one run over 0 .. E, E the longest window of a scale, gives every
+// shorter window of that scale bit for bit; a run that the longer window's grid refuses falls
+// back to one run per window.
+#include "builtins/ProfitShareKernels.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "builtins/ChipGrid.h"
+#include "runtime/Numbers.h"
+
+namespace lumo::kernels {
+namespace {
+
+constexpr double kNull = DBL_MAX;
+
+// Float shares the kernel can divide by: not zero (|x| <= DBL_EPSILON, NaN included), not null.
+inline bool SharesUsable(double f) { return (f < -DBL_EPSILON || f > DBL_EPSILON) && f != kNull; }
+
+// A price that takes part: non-null and finite.
+inline bool HasPrice(double p) { return p != kNull && std::isfinite(p); }
+
+// A window length: false for a null N or one outside the 32-bit range.
+inline bool ReadCount(double v, int64_t* n) {
+  if (v == kNull) return false;
+  const int k = TruncToInt32(v);
+  if (k == INT32_MIN) return false;
+  *n = k;
+  return true;
+}
+
+// The price scale of a window ending on lastClose (1 when there is none to apply); false when
+// the close is not finite.
+inline bool ScaleOf(double lastClose, float* scale) {
+  if (!std::isfinite(lastClose)) return false;
+  *scale = static_cast<float>(std::fabs(std::trunc(lastClose)) / 20.0);
+  if (!(*scale > 1.0f)) *scale = 1.0f;
+  return true;
+}
+
+bool ScaledWindow(const ProfitBars& w, const double* p, int count, float scale, WinnerWork& work,
+                  ProfitBars* scaled, const double** scaledP) {
+  if (scale == 1.0f) {
+    *scaled = w;
+    *scaledP = p;
+    return true;
+  }
+  const double sc = scale;
+  const size_t n = static_cast<size_t>(count);
+  work.open.resize(n);
+  work.high.resize(n);
+  work.low.resize(n);
+  work.close.resize(n);
+  work.price.resize(n);
+  for (size_t j = 0; j < n; ++j) {
+    work.open[j] = static_cast<float>(w.open[j] / sc);
+    work.high[j] = static_cast<float>(w.high[j] / sc);
+    work.low[j] = static_cast<float>(w.low[j] / sc);
+    work.close[j] = static_cast<float>(w.close[j] / sc);
+    work.price[j] = p[j] == kNull ? kNull : p[j] / sc;
+  }
+  *scaled = ProfitBars{work.open.data(), work.high.data(), work.low.data(), work.close.data(),
+                       w.volume, w.floatShares};
+  *scaledP = work.price.data();
+  return true;
+}
+
+}  // namespace
+
+ProfitBars WindowOf(const ProfitBars& b, int first) {
+  return ProfitBars{b.open + first, b.high + first, b.low + first,
+                    b.close + first, b.volume + first, b.floatShares + first};
+}
+
+bool WinnerKernel(const ProfitBars& w, const double* p, int count, double* out,
+                  std::vector<double>& d, int readFrom, const unsigned char* want) {
+  if (count < 1 || !SharesUsable(w.floatShares[0])) return false;
+  int64_t bin = 0;
+  if (!PriceBin(w.open[0], &bin) || !AllPricesBinned(w.high, count) ||
+      !AllPricesBinned(w.low, count)) {
+    return false;
+  }
+  double lowest = 100000.0, highest = 0.0;
+  for (int j = 0; j < count; ++j) {
+    if (w.low[j] < lowest) lowest = w.low[j];
+    if (w.high[j] > highest) highest = w.high[j];
+    if (HasPrice(p[j])) {
+      if (p[j] < lowest) lowest = p[j];
+      if (p[j] > highest) highest = p[j];
+    }
+  }
+  int64_t minBin = 0, maxBin = 0;
+  if (!PriceBin(lowest, &minBin) || !PriceBin(highest, &maxBin)) return false;
+  const int64_t cells = GridCells(minBin, maxBin);
+  if (cells == 0) return false;
+  d.assign(static_cast<size_t>(cells), 0.0);
+  d[static_cast<size_t>(CellsOfBar(w.low[0], w.high[0], w.open[0], minBin, cells).mid)] = 1.0;
+
+  for (int j = 0; j < count; ++j) {
+    const double shares = w.floatShares[j];
+    if (!SharesUsable(shares)) break;  // this position and every later one keep no result
+    if (!HasPrice(p[j])) continue;
+    const float t = static_cast<float>(w.volume[j] / shares);
+    const double f = 1.0 - static_cast<double>(t);
+    const BarCells bc = CellsOfBar(w.low[j], w.high[j], w.low[j], minBin, cells);
+    const double add = static_cast<double>(t) / static_cast<double>(bc.hi - bc.lo + 1);
+    double* c = d.data();
+    for (int64_t k = 0; k < bc.lo; ++k) c[k] = c[k] * f;
+    for (int64_t k = bc.lo; k <= bc.hi; ++k) c[k] = c[k] * f + add;
+    for (int64_t k = bc.hi + 1; k < cells; ++k) c[k] = c[k] * f;
+    if (j < readFrom || (want != nullptr && !want[j])) continue;
+    PriceBin(p[j], &bin);
+    const int64_t top = std::min<int64_t>(bin - minBin, cells - 1);
+    double share = 0.0;
+    for (int64_t k = 0; k <= top; ++k) share = share + c[k];
+    out[j] = share;
+  }
+  return true;
+}
+
+bool WinnerWindow(const ProfitBars& w, const double* p, int count, double* out, WinnerWork& work,
+                  int readFrom, const unsigned char* want) {
+  if (count < 1 || !SharesUsable(w.floatShares[0])) return false;
+  float scale = 1.0f;
+  const int last = count - 1;
+  if (!ScaleOf(ClampIntoBar(w.close[last], w.low[last], w.high[last]), &scale)) return false;
+  ProfitBars bars;
+  const double* price = nullptr;
+  ScaledWindow(w, p, count, scale, work, &bars, &price);
+  return WinnerKernel(bars, price, count, out, work.cells, readFrom, want);
+}
+
+void WinnerEx(const ProfitBars& bars, const double* p, int count, double* out) {
+  std::vector<double> cells;
+  WinnerKernel(bars, p, count, out, cells);
+}
+
+void Winner(const ProfitBars& bars, const double* p, int count, double* out) {
+  WinnerWork work;
+  WinnerWindow(bars, p, count, out, work);
+}
+
+void LastWinner(const ProfitBars& bars, const double* n, const double* p, int count, double* out,
+                WinnerWork& work) {
+  for (int i = 0; i < count; ++i) {
+    int64_t len = 0;
+    if (!ReadCount(n[i], &len) || len < 1 || i + 1 < len) continue;
+    const int first = static_cast<int>(i + 1 - len);
+    const int size = static_cast<int>(len);
+    if (work.result.size() < static_cast<size_t>(size)) work.result.resize(static_cast<size_t>(size));
+    double* res = work.result.data();
+    res[size - 1] = kNull;
+    WinnerWindow(WindowOf(bars, first), p + first, size, res, work, size - 1);
+    out[i] = res[size - 1] != kNull ? res[size - 1] : 0.0;
+  }
+}
+
+void PastWinner(const ProfitBars& bars, const double* n, const double* p, int count, double* out,
+                WinnerWork& work) {
+  if (count < 1) return;
+  // The window end each bar reads, and the windows grouped by their price scale.
+  std::vector<int> end(static_cast<size_t>(count), -1);
+  std::map<float, std::vector<int>> byScale;
+  for (int i = 0; i < count; ++i) {
+    int64_t len = 0;
+    if (!ReadCount(n[i], &len) || len < 1 || i < len) continue;
+    end[static_cast<size_t>(i)] = static_cast<int>(i - len);
+  }
+  std::vector<unsigned char> needed(static_cast<size_t>(count), 0);
+  for (int e : end) {
+    if (e >= 0) needed[static_cast<size_t>(e)] = 1;
+  }
+  for (int e = 0; e < count; ++e) {
+    float scale = 1.0f;
+    if (needed[static_cast<size_t>(e)] &&
+        ScaleOf(ClampIntoBar(bars.close[e], bars.low[e], bars.high[e]), &scale)) {
+      byScale[scale].push_back(e);
+    }
+  }
+
+  // value[e]: WINNER over 0 .. e at e, null when it has none.
+  std::vector<double> value(static_cast<size_t>(count), kNull);
+  work.want.assign(static_cast<size_t>(count), 0);
+  for (const auto& [scale, ends] : byScale) {
+    const int last = ends.back();  // ascending
+    for (int e : ends) work.want[static_cast<size_t>(e)] = 1;
+    ProfitBars scaled;
+    const double* price = nullptr;
+    ScaledWindow(bars, p, last + 1, scale, work, &scaled, &price);
+    if (!WinnerKernel(scaled, price, last + 1, value.data(), work.cells, 0, work.want.data())) {
+      // The long window's grid is refused; the shorter ones may still have one of their own.
+      for (int e : ends) {
+        WinnerKernel(scaled, price, e + 1, value.data(), work.cells, e);
+      }
+    }
+    for (int e : ends) work.want[static_cast<size_t>(e)] = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    const int e = end[static_cast<size_t>(i)];
+    if (e < 0) continue;
+    out[i] = value[static_cast<size_t>(e)] != kNull ? value[static_cast<size_t>(e)] : 0.0;
+  }
+}
+
+void ProfitPart(const double* amount, const double* floatShares, const double* n, int count,
+                double* out) {
+  for (int i = 0; i < count; ++i) {
+    int64_t len = 0;
+    if (!ReadCount(n[i], &len) || len - 1 > i) continue;
+    const double shares = floatShares[i];
+    if (!(shares < -DBL_EPSILON || shares > DBL_EPSILON)) continue;  // no float: no share
+    double sum = 0.0;
+    for (int64_t j = i - len + 1; j <= i && len > 0; ++j) sum = sum + amount[j];
+    out[i] = 1.0 - sum / (shares * 100.0);
+  }
+}
+
+}  // namespace lumo::kernels
