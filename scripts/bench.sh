@@ -12,15 +12,20 @@ reps=${LUMO_BENCH_REPS:-5}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}" --target lumo_bench -- --no-print-directory >/dev/null
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-"$build/bench/lumo_bench" --benchmark_filter='^BM_(Base|Engine|Memory|Screen)_' \
+memjson=$(mktemp)
+trap 'rm -f "$json" "$memjson"' EXIT
+"$build/bench/lumo_bench" --benchmark_filter='^BM_(Base|Engine|Screen)_' \
   --benchmark_repetitions="$reps" --benchmark_min_time=0.2 \
   --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-python3 - "$json" <<'EOF'
+# Peak memory in a process of its own: memory freed by earlier benchmarks would hide it.
+"$build/bench/lumo_bench" --benchmark_filter='^BM_Memory_' --benchmark_repetitions="$reps" \
+  --benchmark_format=json --benchmark_out="$memjson" --benchmark_out_format=json >/dev/null
+python3 - "$json" "$memjson" <<'EOF'
 import json, sys
 
-runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+runs = [b for f in sys.argv[1:] for b in json.load(open(f))["benchmarks"] if b.get("run_type") == "iteration"]
 best, counters = {}, {}
+mem = [b for b in runs if b["run_name"].startswith("BM_Memory_Macd/")]
 for b in runs:
     name = b["run_name"]
     t = b["real_time"]
@@ -50,9 +55,8 @@ for n in (5000, 1000000):
     row(f"re-run MACD, {n} bars / plain loop", f"BM_Engine_RerunMacd/{n}", f"BM_Base_Macd/{n}", 2)
 for n in (5000, 1000000):
     row(f"whole life MA(C,20), {n} bars / loop+copy", f"BM_Engine_LifeMa20/{n}", f"BM_Base_LifeMa20/{n}", 3)
-mem = [b for n, b in counters.items() if n.startswith("BM_Memory_Macd/1000000")]
 if mem:
-    m = min(mem, key=lambda b: b["peak_ratio"])
+    m = max(mem, key=lambda b: b["peak_ratio"])  # memory: the worst repetition
     ok = "met" if m["peak_ratio"] <= 1.5 else "NOT met"
     print(f"{'peak memory MACD 1,000,000 bars / kept':<44} {m['peak_ratio']:6.2f}x   target <= 1.5  {ok}"
           f"   ({m['peak_MB']:.0f} MB peak, {m['kept_MB']:.0f} MB lines and bars)")
