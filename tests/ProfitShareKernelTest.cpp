@@ -335,3 +335,44 @@ TEST(ProfitShareKernel, WorkingStorageStaysWithinOneGridAndOneWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// WINNER's scale comes from the last close as recorded, also when it lies outside its bar.
+// Bar 0: one cell at 10, no turnover (the seed keeps 1). Bar 1: one cell at `level`, turnover
+// 0.5. P = 18.994 sits in the cell below 19.00 unscaled (bin 1899 < 1900: share 0.5) but in the
+// same cell scaled by 1.25 (15.1952 -> bin 1520 = bin of 19 / 1.25: share 0.5 + 0.5).
+TEST(ProfitShareKernel, ScaleReadsTheRecordedLastClose) {
+  struct Case {
+    const char* what;
+    double level, close, want;
+  };
+  const Case cases[] = {
+      {"close 25 above a bar at 19: scaled", 19.0, 25.0, 1.0},
+      {"close 19 inside a bar at 19: not scaled", 19.0, 19.0, 0.5},
+      {"close 20.5 above a bar at 19: not scaled (trunc 20)", 19.0, 20.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBars t;
+    t.Add(10, 10, 10, 10, 0, 1000);
+    t.Add(c.level, c.level, c.level, c.close, 500, 1000);
+    const Series p = {N0, 18.994};
+    ExpectSameBits(Winner(t, p), {N0, c.want});
+    const Series w1 = PastWinner(t, {N0, N0}, p);  // no windows: nothing read
+    EXPECT_EQ(w1, Series(2, N0));
+    ExpectSameBits(LastWinner(t, {N0, 2}, p), {N0, c.want});
+  }
+}
+
+// PWINNER reads WINNER over bars 0 .. e; its scale is that of bar e's recorded close.
+TEST(ProfitShareKernel, PastWinnerScaleReadsTheRecordedClose) {
+  TestBars t;
+  t.Add(10, 10, 10, 10, 0, 1000);
+  t.Add(19, 19, 19, 25, 500, 1000);  // close above its bar: WINNER over 0 .. 1 is scaled
+  t.Add(10, 10, 10, 10, 0, 1000);
+  const Series p = {N0, 18.994, N0};
+  ExpectSameBits(PastWinner(t, {N0, N0, 1}, p), {N0, N0, 1.0});
+}
+
+}  // namespace
