@@ -351,3 +351,31 @@ TEST(ChipDistributionKernel, ScaleReadsTheRecordedLastClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records with closes outside their bars (the last bar's among them, on both sides of 20): the
+// kernel clamps only the close's cell, as the plain form does.
+TEST(ChipDistributionKernel, ClosesOutsideTheirBarsMatchThePlainOrder) {
+  std::mt19937 rng(20150108);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int round = 0; round < 24; ++round) {
+    const int n = 2 + static_cast<int>(u(rng) * 60);
+    const double start = round % 2 == 0 ? 17.0 : 23.0;
+    TestBars b = RandomBars(rng, n, start);
+    for (int i = 0; i < n; ++i) {
+      if (i == n - 1 || u(rng) < 0.2) b.close[i] = F(b.close[i] * (u(rng) < 0.5 ? 0.7 : 1.4));
+    }
+    Series pct(n), a(n), bb(n);
+    for (int i = 0; i < n; ++i) {
+      pct[i] = 100 * u(rng);
+      a[i] = start * (0.8 + 0.4 * u(rng));
+      bb[i] = start * (0.8 + 0.4 * u(rng));
+    }
+    SCOPED_TRACE(round);
+    ExpectSameBits(Cost(b, pct), chiporacle::Cost(b.Oracle(), b.turnover, pct));
+    ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
+  }
+}
+
+}  // namespace

@@ -376,3 +376,31 @@ TEST(ProfitShareKernel, PastWinnerScaleReadsTheRecordedClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens and closes outside their bars (the last close on either side of 21): the kernels clamp
+// only the first open's cell and read the scale from the recorded close, as the plain form does.
+TEST(ProfitShareKernel, PricesOutsideTheirBarsMatchOneWinnerRunPerBar) {
+  std::mt19937 rng(20150109);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int round = 0; round < 12; ++round) {
+    const int n = 2 + static_cast<int>(u(rng) * 50);
+    TestBars t = RandomBars(rng, n, round % 2 == 0 ? 18.0 : 24.0, -1);
+    for (int i = 0; i < n; ++i) {
+      if (i == 0 || u(rng) < 0.2) t.b.open[i] = F(t.b.open[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+      if (u(rng) < 0.3) t.b.close[i] = F(t.b.close[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+    }
+    Series p(n), nn(n);
+    for (int i = 0; i < n; ++i) {
+      p[i] = t.b.close[i] * (0.9 + 0.2 * u(rng));
+      nn[i] = 1 + std::floor(u(rng) * 10);
+    }
+    SCOPED_TRACE(round);
+    ExpectSameBits(Winner(t, p), chiporacle::Winner(t.b, p));
+    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t.b, nn, p));
+    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t.b, nn, p));
+  }
+}
+
+}  // namespace
