@@ -2,6 +2,7 @@
 // window, against a plain pass over the same series as the baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -23,16 +24,29 @@ std::vector<double> Closes(size_t n) {
   return x;
 }
 
+// Prices on a 0.01 tick (a random walk of whole ticks): few distinct values, many ties.
+std::vector<double> Ticks(size_t n) {
+  std::mt19937 rng(20150105);
+  std::uniform_int_distribution<int> step(-3, 3);
+  std::vector<double> x(n);
+  int ticks = 1500;
+  for (double& v : x) {
+    ticks = std::max(100, ticks + step(rng));
+    v = static_cast<float>(ticks / 100.0);
+  }
+  return x;
+}
+
 void Report(benchmark::State& state, size_t n) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
   state.counters["ns_per_bar"] = benchmark::Counter(
       static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-template <void (*Kernel)(const double*, const double*, int, double*)>
+template <void (*Kernel)(const double*, const double*, int, double*), bool kTicks = false>
 void BM_Rank(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = Closes(n);
+  const std::vector<double> x = kTicks ? Ticks(n) : Closes(n);
   const std::vector<double> window(n, static_cast<double>(state.range(1)));
   std::vector<double> out(n);
   for (auto _ : state) {
@@ -67,3 +81,5 @@ void BM_PlainLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainLoop)->Name("baseline_plain_loop")->Args({1000000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rank<lumo::kernels::RankFromTop>)->Name("HOD_kernel")->Args({1000000, 0})->Args({1000000, 500})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rank<lumo::kernels::RankFromBottom>)->Name("LOD_kernel")->Args({1000000, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rank<lumo::kernels::RankFromTop, true>)->Name("HOD_kernel_ticks")->Args({1000000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rank<lumo::kernels::RankFromBottom, true>)->Name("LOD_kernel_ticks")->Args({1000000, 500})->Unit(benchmark::kMillisecond);

@@ -1,12 +1,11 @@
 // Reference, bar-counting and window-extreme kernels. See ReferenceKernels.h for the conventions.
 //
 // The window extremes keep a monotonic queue of the bars that can still be the extreme of a
-// window ending at the current bar, so a window of any length costs O(1) per bar on average;
-// the queue is a ring no larger than the longest window asked for. With one N on every bar
-// (the usual case) a tight walk moves the window by one bar per bar. With N changing bar by
-// bar, a bar whose window starts before the queue's start (N grew by more than one) rebuilds
-// the queue over its own window, which costs what rescanning that window costs. The extreme
-// since bar 0 (N = 0) is a running value of its own.
+// window ending at the current bar; the queue is a ring at most twice the longest window asked
+// for. With one N on every bar (the usual case) a tight walk moves the window by one bar per
+// bar, O(1) per bar on average. With N changing bar by bar the queue keeps its front and each
+// window's extreme is searched in it from the previous one's, O(log d) for a window start that
+// moves by d bars. The extreme since bar 0 (N = 0) is a running value of its own.
 //
 // The bar counters run in one pass (BARSNEXT and BARSSINCEN's first-true table from the last
 // bar backwards), COUNT takes differences of prefix counts, and TOPRANGE / LOWRANGE keep a stack
@@ -131,6 +130,15 @@ bool SameOnEveryBar(const double* n, int count, double& value) {
 // Calls emit(i, j) for every bar i that has a window extreme, j being the bar that holds it
 // under the tie rules of ReferenceKernels.h.
 //
+// With N changing bar by bar the queue is never trimmed at its front: it holds every bar of
+// the history that no later bar (up to i) matches or beats, in ascending bar order with
+// strictly worse values towards the back. The extreme of the window start .. i is then the
+// first queue bar at or after start: every bar of the window before it was matched or beaten by
+// a later bar of the window, and no later bar matches it (a matching later bar would have
+// removed it), which is the most recent bar holding the extreme. That bar is found by a
+// galloping search from the previous bar's answer, so a window whose start moves by d bars
+// costs O(log d), however the windows grow and shrink.
+//
 // The queue is a ring larger than the longest window: no window of a later bar starts before
 // i - longest + 1, so when the ring is full its front bar is out of every later window's reach
 // and is dropped.
@@ -150,8 +158,8 @@ void ExtremeWalk(const double* x, const double* n, int count, Emit emit) {
   std::unique_ptr<int32_t[]> bars(new int32_t[static_cast<size_t>(ring)]);
   std::unique_ptr<double[]> values(new double[static_cast<size_t>(ring)]);
   int64_t head = 0, tail = 0;
+  int64_t hint = 0;        // queue position of the previous window's extreme
   CountReader counts;
-  int64_t queueStart = 0;  // the queue holds every candidate of bars queueStart .. i
   int64_t sinceZero = -1;  // earliest bar holding the extreme of bars 0 .. i
   double sinceZeroValue = 0.0;
   auto push = [&](int64_t j, double v) {
@@ -160,6 +168,39 @@ void ExtremeWalk(const double* x, const double* n, int count, Emit emit) {
     bars[tail & mask] = static_cast<int32_t>(j);
     values[tail & mask] = v;
     ++tail;
+  };
+  auto barAt = [&](int64_t p) { return static_cast<int64_t>(bars[p & mask]); };
+  // The first queue position in head .. tail - 1 whose bar is at or after `start`; tail when
+  // there is none. Positions are ascending in bar order.
+  auto firstFrom = [&](int64_t start) {
+    int64_t at = std::clamp(hint, head, tail);
+    int64_t lo, hi;  // the answer lies in lo .. hi, and hi is a position at or after start
+    if (at < tail && barAt(at) < start) {
+      int64_t step = 1;  // gallop forwards past the positions before start
+      while (at + step < tail && barAt(at + step) < start) {
+        at += step;
+        step <<= 1;
+      }
+      lo = at + 1;
+      hi = std::min(at + step, tail);
+    } else {
+      int64_t step = 1;  // gallop backwards over the positions at or after start
+      while (at - step >= head && barAt(at - step) >= start) {
+        at -= step;
+        step <<= 1;
+      }
+      lo = std::max(at - step + 1, head);
+      hi = at;
+    }
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (barAt(mid) < start) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
   };
   for (int64_t i = 0; i < count; ++i) {
     const double xi = x[i];
@@ -176,17 +217,8 @@ void ExtremeWalk(const double* x, const double* n, int count, Emit emit) {
       if (sinceZero >= 0) emit(i, sinceZero);
       continue;
     }
-    const int64_t start = std::max<int64_t>(i - k + 1, 0);
-    if (start < queueStart) {
-      head = tail = 0;
-      for (int64_t j = start; j <= i; ++j) {
-        if (IsCandidate(x[j])) push(j, x[j]);
-      }
-    } else {
-      while (head < tail && bars[head & mask] < start) ++head;
-    }
-    queueStart = start;
-    if (head < tail) emit(i, bars[head & mask]);
+    hint = firstFrom(std::max<int64_t>(i - k + 1, 0));
+    if (hint < tail) emit(i, barAt(hint));
   }
 }
 

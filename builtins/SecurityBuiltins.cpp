@@ -109,11 +109,12 @@ const UNDERLYING_INFO* FindUnderlying(const CMyParserBase& p) {
 // A future without a table entry whose code starts with "04" follows the CSI 300 index.
 bool FollowsCsi300(const CMyParserBase& p) { return CodeOf(p).substr(0, 2) == "04"; }
 
-// The prefix test of CODELIKE and NAMELIKE: the text starts the security's text and ends on a
-// character boundary of it (half a double-byte character is no match).
+// The prefix test of CODELIKE and NAMELIKE: the first occurrence of the text, found by a
+// multibyte-aware search (which starts a match only on a character boundary and compares the
+// bytes from there), begins at the first byte. The first byte always starts a character, so
+// this is a byte comparison of the text with the start of the security's text.
 bool StartsWith(std::string_view own, std::string_view text) {
-  if (text.size() > own.size() || own.compare(0, text.size(), text) != 0) return false;
-  return GbkCutLength(own, text.size()) == text.size();
+  return text.size() <= own.size() && own.compare(0, text.size(), text) == 0;
 }
 
 // The elements of a host list of block addresses.

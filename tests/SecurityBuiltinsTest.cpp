@@ -200,8 +200,9 @@ TEST_F(SecurityBuiltins, CodeLikeAndNameLikeArePrefixTests) {
       {Builtin_CODELIKE, "", 1},     {Builtin_CODELIKE, "600000", 1}, {Builtin_CODELIKE, "60001", 0},
       {Builtin_NAMELIKE, "浦发", 1}, {Builtin_NAMELIKE, "浦", 1},     {Builtin_NAMELIKE, "发银", 0},
       {Builtin_NAMELIKE, "浦发银行行", 0},
-      // Half of the first double-byte character is no prefix of the name.
-      {Builtin_NAMELIKE, "\xC6", 0},
+      // The match at the first byte compares bytes: the lead byte of the first character
+      // starts the name, the lead byte of another one does not.
+      {Builtin_NAMELIKE, "\xC6", 1},    {Builtin_NAMELIKE, "\xC6\xD6\xB7", 1}, {Builtin_NAMELIKE, "\xB7", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Flag(c.handler, c.text), c.want) << c.text;
   EXPECT_EQ(Number(Builtin_CODELIKE), (Series{0, 0, 0}));  // no argument: no match

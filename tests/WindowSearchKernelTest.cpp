@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -220,6 +221,59 @@ TEST(WindowSearchKernel, RanksMatchTheOracleOnRandomSeries) {
     }
     // HOD reads N on bar 0 only: the rest of a per-bar N changes nothing.
     EXPECT_SAME_BITS(Rank(k::RankFromTop, x, perBar), oracle::Hod(x, perBar), "HOD per bar round " << round);
+  }
+}
+
+// Longer series of every kind the ranks sort and count differently: single-precision prices
+// (their low mantissa bits zero) with and without nulls, NaN and infinities, prices of both
+// signs, a few distinct values (with both zeros; with nulls, NaN and infinities), full-precision
+// values spanning every bit, one repeated value and nothing but nulls; lengths around the word
+// and block sizes of the counting structures.
+TEST(WindowSearchKernel, RanksMatchTheOracleOnLongSeriesOfEveryKind) {
+  std::mt19937 rng(20160104);
+  const auto price = [&rng](double sign) {
+    return sign * static_cast<float>(std::exp(std::uniform_real_distribution<double>(0, 7)(rng)));
+  };
+  struct Kind {
+    const char* name;
+    std::function<double()> value;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Kind kinds[] = {
+      {"prices", [&] { return price(1); }},
+      {"prices with gaps", [&] {
+         const int c = static_cast<int>(rng() % 100);
+         return c < 6 ? N0 : c < 9 ? kNaN : c < 11 ? inf : c < 13 ? -inf : price(1);
+       }},
+      {"prices of both signs", [&] { return rng() % 50 == 0 ? N0 : price(rng() % 2 == 0 ? 1 : -1); }},
+      {"small integers", [&] {
+         const int c = static_cast<int>(rng() % 100);
+         return c < 5 ? -0.0 : c < 10 ? 0.0 : c < 14 ? N0 : static_cast<double>(static_cast<int>(rng() % 9) - 4);
+       }},
+      {"few values with gaps", [&] {
+         const int c = static_cast<int>(rng() % 100);
+         return c < 5 ? N0 : c < 8 ? kNaN : c < 10 ? inf : c < 12 ? -inf : c < 15 ? -0.0 : static_cast<double>(rng() % 6);
+       }},
+      {"full precision", [&] {
+         const int c = static_cast<int>(rng() % 100);
+         return c < 4 ? kNaN : c < 8 ? N0 : std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
+       }},
+      {"one value", [] { return 12.5; }},
+      {"only nulls", [] { return N0; }},
+  };
+  for (const Kind& kind : kinds) {
+    for (size_t n : {1, 2, 65, 257, 1300}) {
+      Series x(n);
+      for (double& v : x) v = kind.value();
+      Series perBar(n);
+      for (double& v : perBar) v = static_cast<double>(static_cast<int>(rng() % 900) - 5);
+      EXPECT_SAME_BITS(Rank(k::RankFromBottom, x, perBar), oracle::Lod(x, perBar), kind.name << " LOD per bar " << n);
+      for (double len : {0.0, 50.0, 700.0, 2147483647.0}) {
+        const Series w = Fill(n, len);
+        EXPECT_SAME_BITS(Rank(k::RankFromTop, x, w), oracle::Hod(x, w), kind.name << " HOD " << len << " " << n);
+        EXPECT_SAME_BITS(Rank(k::RankFromBottom, x, w), oracle::Lod(x, w), kind.name << " LOD " << len << " " << n);
+      }
+    }
   }
 }
 
