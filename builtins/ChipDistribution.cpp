@@ -9,9 +9,11 @@
 #include "builtins/BarFields.h"
 #include "builtins/ChipDistributionKernels.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 using VQHELPER::CVQHelper;
 
@@ -23,15 +25,6 @@ bool ChipDataPresent(const CMyParserBase* parser, int barCount) {
   if (parser->m_vecCapital.empty()) return false;
   const double shares = parser->m_vecCapital.front().floatShares;
   return !CVQHelper::IsZero(shares) && !CVQHelper::IsNullValue(shares);
-}
-
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need, const double** args) {
-  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
 }
 
 k::ChipBars ViewOf(const BarFieldArrays& f) {

@@ -105,10 +105,10 @@ void ChipCost(const ChipBars& in, const double* turnover, const double* percent,
   if (!PricesUsable(in, count)) return;
 
   // Above a last close of 20 the whole computation runs on prices divided by lastClose / 20.
+  // The close is taken as recorded: only the cell a close maps to is clamped into its bar.
   ChipBars bars = in;
   std::vector<double> high, low, close, amount;
-  const float lastClose = static_cast<float>(
-      ClampIntoBar(in.close[count - 1], in.low[count - 1], in.high[count - 1]));
+  const float lastClose = static_cast<float>(in.close[count - 1]);
   float scale = 1.0f;
   const bool scaled = lastClose > 20.0f;
   if (scaled) {

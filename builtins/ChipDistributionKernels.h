@@ -6,9 +6,10 @@
 // to double (as the bar records hold them). Every kernel writes only the bars it computes and
 // leaves the others as it found them (callers pre-fill the null value).
 //
-// Bars whose close lies outside their own low .. high range have the close clamped into that
-// range (a bar with its high below its low has the two taken in order). Any high, low or close
-// that is not a finite price, and a grid above kMaxChipCells cells, leave every bar untouched.
+// Bars whose close lies outside their own low .. high range have the close's cell clamped into
+// that range (a bar with its high below its low has the two taken in order); the price scale
+// reads the last close as recorded. Any high, low or close that is not a finite price, and a
+// grid above kMaxChipCells cells, leave every bar untouched.
 #pragma once
 
 #include <cstdint>

@@ -10,10 +10,12 @@
 #include "ParserBase.h"
 #include "builtins/DateTimeKernels.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "runtime/Clock.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
 using BarKernel = void (*)(const KLINE_ITEM*, int, double*);
@@ -34,16 +36,6 @@ void* FromBars(CMyParserBase* parser, int barCount, void* out, BarKernel kernel)
   const int n = UsableBars(bars, barCount);
   if (n > 0) kernel(bars->data(), n, static_cast<double*>(out));
   return out;
-}
-
-// The first `need` payloads as number series; false when the call does not carry them.
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need, const double** args) {
-  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
 }
 
 void* OneSeries(SeriesKernel kernel, int barCount, void* out, void* const* payloads, int payloadCount) {

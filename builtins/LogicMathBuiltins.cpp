@@ -7,52 +7,15 @@
 
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/LogicMathKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
 constexpr double kNull = DBL_MAX;
-
-// The first `need` payloads as number series; false when the call does not carry them.
-bool SeriesArgs(int barCount, void* out, void* const* payloads, int payloadCount, int need,
-                const double** args) {
-  if (barCount <= 0 || out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
-
-using Kernel1 = void (*)(const double*, int, double*);
-using Kernel2 = void (*)(const double*, const double*, int, double*);
-using Kernel3 = void (*)(const double*, const double*, const double*, int, double*);
-
-void* Run1(Kernel1 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[1];
-  if (SeriesArgs(barCount, out, payloads, payloadCount, 1, a)) {
-    kernel(a[0], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
-
-void* Run2(Kernel2 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[2];
-  if (SeriesArgs(barCount, out, payloads, payloadCount, 2, a)) {
-    kernel(a[0], a[1], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
-
-void* Run3(Kernel3 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[3];
-  if (SeriesArgs(barCount, out, payloads, payloadCount, 3, a)) {
-    kernel(a[0], a[1], a[2], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
 
 // f on every non-null bar of the one argument.
 template <double (*F)(double)>

@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/Numbers.h"
 
@@ -138,7 +139,42 @@ void RollingSum(const double* x, const double* n, int count, double* out, bool c
   RollingSumWalk(x, n, count, cumulative, [out](int64_t i, int, double sum) { out[i] = sum; });
 }
 
+namespace {
+
+// The common case of MA: one window length k >= 1 on every bar (the same bits of N) and no null
+// value. The walk above then sums the first full window from its last bar down, moves the sum
+// by (sum - x[i - k]) + x[i] on every later bar and emits sum / k; this does exactly that
+// without its per-bar bookkeeping. False (nothing written) when the case does not apply.
+bool MovingAverageConstantWindow(const double* x, const double* n, int count, double* out) {
+  if (count < 1) return false;
+  const double n0 = n[0];
+  int k;
+  if (!ReadCount(n0, k) || k < 1 || !(n0 >= 1.0)) return false;
+  uint64_t bits0;
+  std::memcpy(&bits0, &n0, sizeof bits0);
+  bool same = true, anyNull = false;
+  for (int64_t i = 0; i < count; ++i) {
+    uint64_t b;
+    std::memcpy(&b, &n[i], sizeof b);
+    same &= b == bits0;
+    anyNull |= IsNull(x[i]);
+  }
+  if (!same || anyNull) return false;
+  if (k > count) return true;
+  double sum = 0.0;
+  for (int64_t j = k - 1; j >= 0; --j) sum = sum + x[j];
+  out[k - 1] = sum / k;
+  for (int64_t i = k; i < count; ++i) {
+    sum = (sum - x[i - k]) + x[i];
+    out[i] = sum / k;
+  }
+  return true;
+}
+
+}  // namespace
+
 void MovingAverage(const double* x, const double* n, int count, double* out) {
+  if (MovingAverageConstantWindow(x, n, count, out)) return;
   RollingSumWalk(x, n, count, false, [out, n](int64_t i, int k, double sum) {
     // k >= 1 whenever N >= 1.0 and N is a valid count; k < 0 sums never get here.
     if (n[i] >= 1.0 && k >= 1) out[i] = sum / k;

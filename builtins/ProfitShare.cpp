@@ -7,10 +7,12 @@
 #include "ParserBase.h"
 #include "builtins/BarFields.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/ProfitShareKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
 // The fields the kernels read, gathered from the engine.
@@ -22,15 +24,6 @@ struct ProfitInputs {
                          fields.close.data(),  fields.volume.data(), shares.data()};
   }
 };
-
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need, const double** args) {
-  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
 
 bool Gather(const CMyParserBase* parser, int barCount, ProfitInputs* in) {
   if (parser == nullptr || parser->m_pKLine == nullptr || barCount < 1) return false;

@@ -132,7 +132,7 @@ bool WinnerWindow(const ProfitBars& w, const double* p, int count, double* out, 
   if (count < 1 || !SharesUsable(w.floatShares[0])) return false;
   float scale = 1.0f;
   const int last = count - 1;
-  if (!ScaleOf(ClampIntoBar(w.close[last], w.low[last], w.high[last]), &scale)) return false;
+  if (!ScaleOf(w.close[last], &scale)) return false;  // the close as recorded
   ProfitBars bars;
   const double* price = nullptr;
   ScaledWindow(w, p, count, scale, work, &bars, &price);
@@ -182,7 +182,7 @@ void PastWinner(const ProfitBars& bars, const double* n, const double* p, int co
   for (int e = 0; e < count; ++e) {
     float scale = 1.0f;
     if (needed[static_cast<size_t>(e)] &&
-        ScaleOf(ClampIntoBar(bars.close[e], bars.low[e], bars.high[e]), &scale)) {
+        ScaleOf(bars.close[e], &scale)) {
       byScale[scale].push_back(e);
     }
   }

@@ -9,45 +9,18 @@
 
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/ReferenceKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
-// The first `need` payloads as number series; false when the call does not carry them.
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need,
-                const double** args) {
-  if (out == nullptr || payloadCount < need || (need > 0 && payloads == nullptr)) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
-
 using Kernel0 = void (*)(int, double*);
-using Kernel1 = void (*)(const double*, int, double*);
-using Kernel2 = void (*)(const double*, const double*, int, double*);
 
 void* Run0(Kernel0 kernel, int barCount, void* out) {
   if (barCount > 0 && out != nullptr) kernel(barCount, static_cast<double*>(out));
-  return out;
-}
-
-void* Run1(Kernel1 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[1];
-  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 1, a)) {
-    kernel(a[0], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
-
-void* Run2(Kernel2 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[2];
-  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 2, a)) {
-    kernel(a[0], a[1], barCount, static_cast<double*>(out));
-  }
   return out;
 }
 

@@ -6,41 +6,13 @@
 #include <vector>
 
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/StatisticsKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
-
-// The first `need` payloads as number series; false when the call does not carry them.
-bool SeriesArgs(int barCount, void* out, void* const* payloads, int payloadCount, int need,
-                const double** args) {
-  if (barCount <= 0 || out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
-
-using Kernel2 = void (*)(const double*, const double*, int, double*);
-using Kernel3 = void (*)(const double*, const double*, const double*, int, double*);
-
-void* Run2(Kernel2 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[2];
-  if (SeriesArgs(barCount, out, payloads, payloadCount, 2, a)) {
-    kernel(a[0], a[1], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
-
-void* Run3(Kernel3 kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* a[3];
-  if (SeriesArgs(barCount, out, payloads, payloadCount, 3, a)) {
-    kernel(a[0], a[1], a[2], barCount, static_cast<double*>(out));
-  }
-  return out;
-}
 
 // The closes and the main index's closes as the quote handlers give them (null where the
 // engine holds no bar).

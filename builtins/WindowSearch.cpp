@@ -4,22 +4,13 @@
 // checks its payloads and hands the series to the kernels of WindowSearchKernels.h; bars a kernel
 // cannot compute keep the null value the output arrives with.
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/WindowSearchKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
-
-// The first `need` payloads as number series; false when the call does not carry them.
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need,
-                const double** args) {
-  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
 
 using RankKernel = void (*)(const double*, const double*, int, double*);
 using FindKernel = void (*)(const double*, const double*, const double*, const double*, int,

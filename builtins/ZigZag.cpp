@@ -7,21 +7,14 @@
 
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
+#include "builtins/SeriesArgs.h"
 #include "builtins/ZigZagKernels.h"
 
 namespace {
 
+using namespace lumo::handlers;
 namespace k = lumo::kernels;
 constexpr double kNull = DBL_MAX;
-
-bool SeriesArgs(void* out, void* const* payloads, int payloadCount, int need, const double** args) {
-  if (out == nullptr || payloads == nullptr || payloadCount < need) return false;
-  for (int i = 0; i < need; ++i) {
-    args[i] = static_cast<const double*>(payloads[i]);
-    if (args[i] == nullptr) return false;
-  }
-  return true;
-}
 
 using Line = void (*)(const double* s, const double* n, int count, double* out);
 

@@ -34,12 +34,11 @@ CFormulaCore* CreateFetchingAll(const EngineArgs& args) {
     const auto* index = static_cast<const KLINE_ITEM*>(indexHeld.Get());
     const int indexCount = index != nullptr ? host.Count() : 0;
 
-    AlignIndexByForwardScan(bars, barCount, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
-    AppendBarTimes(ctx);
+    LoadBarsAndIndex(core, bars, barCount, index, indexCount, true);
     barsHeld.Release();
     indexHeld.Release();
 
-    LoadCapitalLinear(ctx, host);
+    LoadCapitalLinear(core, host);
     LoadFinance(ctx, host);
     LoadQuote(ctx, host);
     return core;
@@ -76,12 +75,11 @@ CFormulaCore* CreateWithBars(const EngineArgs& args, const KLINE_ITEM* callerBar
     }
     const auto* index = static_cast<const KLINE_ITEM*>(indexHeld.Get());
 
-    AlignIndexByBisection(bars, barCount, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
-    AppendBarTimes(ctx);
+    LoadBarsAndIndex(core, bars, barCount, index, indexCount, false);
     barsHeld.Release();
     indexHeld.Release();
 
-    LoadCapitalSorted(ctx, host, nullptr);
+    LoadCapitalSorted(ctx, host, nullptr, core);
     LoadFinance(ctx, host);
     LoadQuote(ctx, host);
     return core;

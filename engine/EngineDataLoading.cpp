@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "FormulaCore.h"
+#include "engine/BarSearch.h"
 #include "engine/CapitalLookup.h"
+#include "engine/FormulaCoreHandle.h"
 
 const char* MainIndexCode(int market) { return market == 1 ? "000001" : "399001"; }
 
@@ -29,12 +31,28 @@ void AppendZeroCapital(CMyParserBase& ctx) {
   }
 }
 
-void LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
+void LoadBarsAndIndex(CFormulaCore* core, const KLINE_ITEM* bars, int count, const KLINE_ITEM* index,
+                      int indexCount, bool alignByScan) {
+  CMyParserBase& ctx = core->Context();
+  if (index != nullptr && indexCount >= 1) {
+    if (alignByScan)
+      AlignIndexByForwardScan(bars, count, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
+    else
+      AlignIndexByBisection(bars, count, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
+  } else {
+    if (bars != nullptr && count > 0) ctx.m_vecKLine.insert(ctx.m_vecKLine.end(), bars, bars + count);
+    DeferMarketData(core, MARKET_DATA_INDEX_BARS);
+  }
+  DeferMarketData(core, MARKET_DATA_BAR_TIMES);
+}
+
+void LoadCapitalLinear(CFormulaCore* core, HostRequest& host) {
+  CMyParserBase& ctx = core->Context();
   HeldHostBuffer held(host, REQ_CAPITAL);
   void* data = host.Ask(REQ_CAPITAL, 0);
   held.Hold(data, data != nullptr);
   if (data == nullptr) {
-    AppendZeroCapital(ctx);
+    DeferMarketData(core, MARKET_DATA_CAPITAL);
     return;
   }
   const auto* records = static_cast<const CAPITAL_ITEM*>(data);
@@ -50,13 +68,16 @@ void LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
   held.Release();
 }
 
-void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover) {
+void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover, CFormulaCore* core) {
   HeldHostBuffer held(host, REQ_CAPITAL);
   void* data = host.Ask(REQ_CAPITAL, 0);
   held.Hold(data, data != nullptr);
   const int count = host.Count();
   if (data == nullptr || count <= 0) {
-    AppendZeroCapital(ctx);
+    if (core != nullptr)
+      DeferMarketData(core, MARKET_DATA_CAPITAL);
+    else
+      AppendZeroCapital(ctx);
     return;  // a non-null buffer is handed back all the same
   }
   auto* records = static_cast<CAPITAL_ITEM*>(data);

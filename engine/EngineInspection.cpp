@@ -13,7 +13,6 @@
 #include "engine/TemporaryEngine.h"
 #include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
-#include "runtime/CompileLock.h"
 
 namespace {
 
@@ -90,7 +89,6 @@ bool IsSymbol(const char* text) {
   if (text == nullptr) return false;
   try {
     TemporaryEngine engine;
-    CompileLockGuard guard(CompileLock());
     engine.Lexer().SetInputString(text);
     const int first = engine.Lexer().yylex();
     const int second = engine.Lexer().yylex();

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Formula.h"
+#include "FunctionInfo.h"
+#include "builtins/BarOnlyHandlers.h"
 #include "FormulaCore.h"
 #include "FormulaStore.h"
 #include "engine/EngineMessages.h"
@@ -14,6 +17,106 @@
 #include "runtime/CaseFold.h"
 
 namespace {
+
+// Walks a statement: true when every call in it reads only bars and arguments; its number
+// literals are appended to literals and its top call is stored in top (null without one);
+// variables, when not null, receives the variables it reads.
+bool ReadsOnlyBars(CStatement* statement, std::vector<CValue*>& literals, CFunction** top,
+                   std::vector<const CExpress*>* variables = nullptr) {
+  *top = nullptr;
+  if (statement == nullptr || statement->m_vecExpress.empty()) return true;
+  std::vector<CExpress*> nodes{statement->m_vecExpress.front()};
+  while (!nodes.empty()) {
+    CExpress* node = nodes.back();
+    nodes.pop_back();
+    if (node == nullptr) continue;
+    if (node->m_nKind == EXPRESS_LITERAL) {
+      if (node->m_pValue != nullptr && node->m_pValue->m_nType == VALUE_NUMBER) literals.push_back(node->m_pValue);
+      continue;
+    }
+    if (node->m_nKind == EXPRESS_VARIABLE && variables != nullptr) variables->push_back(node);
+    if (node->m_nKind != EXPRESS_CALL || node->m_pFunction == nullptr) continue;
+    if (!ReadsOnlyBarsAndArguments(node->m_pFunction->handler)) return false;
+    if (*top == nullptr) *top = node->m_pFunction;
+    for (CExpress* argument : node->m_pFunction->args) nodes.push_back(argument);
+  }
+  return true;
+}
+
+// Before a statement: when every call in it reads only bars and arguments and it does not
+// read the number variable it assigns, its top call writes straight into that variable's
+// series. Nothing reads the variable while the statement runs (its top call runs last and
+// no handler reads more than its payloads), so the variable ends as the copy of the result
+// would have left it, in the same memory, which whoever holds its address keeps seeing.
+void TargetStatementVariable(CEngineParser& parser, CStatement* statement) {
+  parser.m_pTargetCall = nullptr;
+  parser.m_pTargetSeries = nullptr;
+  if (statement == nullptr || statement->m_vecName.empty()) return;
+  if (statement->m_nKind != STATEMENT_ASSIGN && statement->m_nKind != STATEMENT_OUTPUT) return;
+  std::vector<CValue*> literals;
+  std::vector<const CExpress*> variables;
+  CFunction* top = nullptr;
+  if (!ReadsOnlyBars(statement, literals, &top, &variables) || top == nullptr) return;
+  if (top->info.resultType != VALUE_NUMBER) return;
+  CValue* target = parser.GetVar(statement->m_vecName.front().c_str());
+  if (target == nullptr || target->m_nType != VALUE_NUMBER || target->m_pSeries == nullptr) return;
+  if (!parser.m_pHelper->Registry().IsRegistered(target->m_pSeries)) return;
+  for (const CExpress* variable : variables) {
+    const CValue* read = parser.GetVar(variable->m_strName.c_str());
+    if (read == nullptr || read == target || read->m_pSeries == target->m_pSeries) return;
+  }
+  parser.m_pTargetCall = top;
+  parser.m_pTargetSeries = target->m_pSeries;
+}
+
+// After a statement has run and its value is in its variable: when every call in it reads
+// only bars and arguments (so no payload pointer was kept anywhere, a drawing block
+// included), its value and its literal series are read by nobody and go back to the engine.
+// Kept literals stay for the next run.
+void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
+  parser.m_pTargetCall = nullptr;
+  parser.m_pTargetSeries = nullptr;
+  std::vector<CValue*> literals;
+  CFunction* top = nullptr;
+  if (!ReadsOnlyBars(statement, literals, &top)) return;
+  CValue* target = statement->m_vecName.empty() ? nullptr : parser.GetVar(statement->m_vecName.front().c_str());
+  if (top != nullptr && top->result != nullptr && top->result->m_nType == VALUE_NUMBER) {
+    if (target != nullptr && top->result->m_pSeries == target->m_pSeries)
+      top->result->m_pSeries = nullptr;  // the variable's own series: forgotten, not freed
+    else if (parser.ReleaseTemporarySeries(top->result->m_pSeries))
+      top->result->m_pSeries = nullptr;
+  }
+  for (CValue* literal : literals) {
+    if (literal->m_pSeries != nullptr) parser.ReleaseLiteral(literal);
+  }
+}
+
+// Before a run: when every statement reads only bars and arguments, the literals not kept
+// across runs give their series back until their statement reads them.
+void DeferProgramLiterals(CEngineParser& parser, CProgram* program) {
+  std::vector<CValue*> literals;
+  bool barOnly = true;
+  for (CStatement* statement : program->m_vecStatement) {
+    CFunction* top = nullptr;
+    if (!ReadsOnlyBars(statement, literals, &top)) {
+      barOnly = false;
+      break;
+    }
+  }
+  parser.DeferLiterals(barOnly ? literals : std::vector<CValue*>());
+}
+
+// Frees temporaries only while the statements run.
+class ReleasingScope {
+ public:
+  explicit ReleasingScope(CEngineParser& parser) : m_parser(parser) { m_parser.m_bReleaseTemporaries = true; }
+  ~ReleasingScope() { m_parser.m_bReleaseTemporaries = false; }
+  ReleasingScope(const ReleasingScope&) = delete;
+  ReleasingScope& operator=(const ReleasingScope&) = delete;
+
+ private:
+  CEngineParser& m_parser;
+};
 
 void WriteError(char* err, const char* text) {
   if (err != nullptr) CopyBounded(err, kRunErrorSize, text != nullptr ? text : "");
@@ -31,8 +134,17 @@ OUTPUT_CURSOR* CompileAndRun(CFormulaCore* core, const char* source, int* barCou
   }
   VQHELPER::CVQHelper* helper = core->Helper();
   if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
-    for (CStatement* statement : ctx.m_pProgram->m_vecStatement) ctx.ExecStatement(0, statement);
+    ReleasingScope releasing(core->m_parser);
+    DeferProgramLiterals(core->m_parser, ctx.m_pProgram);
+    for (CStatement* statement : ctx.m_pProgram->m_vecStatement) {
+      TargetStatementVariable(core->m_parser, statement);
+      ctx.ExecStatement(0, statement);
+      ReleaseStatementTemporaries(core->m_parser, statement);
+    }
+    core->m_parser.TrimSpares();
   }
+  // The output walk hands out the bar times: built here, where a failure is the run's.
+  ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);
   if (barCount != nullptr) *barCount = helper->GetBarCount();
   return static_cast<OUTPUT_CURSOR*>(helper->AllocArray(static_cast<int>(sizeof(OUTPUT_CURSOR)), 1));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CoreState.h"
 #include "KLineData.h"
@@ -12,6 +13,64 @@
 #include "Parser.h"
 #include "ParserBase.h"
 #include "VQHelper.h"
+
+// An engine's parser: the plain parser, plus the parts of the market data that the creator
+// left to be built when first needed. A part is left pending only where it is a plain
+// function of the bars: the bar times, the index slots without index data (each holds the
+// security's own bar) and the capital records without the host's records (one zero record
+// per bar with the bar's date).
+//
+// It also keeps the series of number literals across runs while they fit a small budget (a
+// literal's series is only read), and during a run frees the temporaries that the evaluator
+// gives back.
+class CEngineParser final : public CMyParser {
+ public:
+  void CompleteMarketData(uint32_t parts) override;
+  double* NumberLiteralSeries(double value) override;
+  bool ReleaseTemporarySeries(double* series) override;
+  double* NewResultSeries(CFunction* call, bool nullFill) override;
+  bool MaterializeLiteral(CValue* literal) override;
+  bool ReleaseLiteral(CValue* literal) override;
+
+  // Before a run whose every call reads only bars and arguments: gives back the series of
+  // every literal not kept across runs, to be filled again when its statement reads it.
+  void DeferLiterals(const std::vector<CValue*>& literals);
+  // After a run: frees spare series too large for the per-thread block cache, so that a
+  // long history's engine keeps no more than its lines between runs.
+  void TrimSpares();
+
+  // True for a literal series kept across runs.
+  bool IsKeptLiteral(const double* series) const;
+
+  uint32_t m_nPendingParts = 0;  // MarketDataPart bits
+  bool m_bReleaseTemporaries = false;  // set while the engine runs a formula
+
+  struct KeptLiteral {
+    uint64_t bits;  // the value's bit pattern
+    int count;      // its bar count
+    double* series;
+  };
+  std::vector<KeptLiteral> m_vecKeptLiterals;
+  size_t m_nKeptLiteralBytes = 0;
+  // Bar-count series given back during runs, still registered, handed out again as results:
+  // a run reuses its own warm memory instead of mapping fresh pages, a re-run the last run's.
+  std::vector<double*> m_vecSpareSeries;
+  // While a statement runs: its top call, whose result is written straight into the series
+  // of the variable it assigns (m_pTargetSeries), or null.
+  CFunction* m_pTargetCall = nullptr;
+  double* m_pTargetSeries = nullptr;
+  // Literals whose series is filled when read, with their values.
+  std::vector<std::pair<CValue*, double>> m_vecDeferredLiterals;
+};
+
+// At most this many given-back series wait for reuse; more are freed.
+constexpr size_t kSpareSeriesMax = 16;
+
+// At most this many literal series, of at most this many bytes together, are kept per engine:
+// every literal of a chart's formulas over a few thousand bars; none of a million-bar
+// engine, whose memory goes to its lines.
+constexpr size_t kKeptLiteralMax = 32;
+constexpr size_t kKeptLiteralMaxBytes = size_t(1) << 20;
 
 class CFormulaCore {
  public:
@@ -40,7 +99,7 @@ class CFormulaCore {
   GetDataCallback m_pfnGetDataFormula = nullptr;  // the creator for one formula
   FreeDataCallback m_pfnFreeData = nullptr;
   CMyLexer m_lexer;
-  CMyParser m_parser;
+  CEngineParser m_parser;
 };
 
 // The nine leading arguments every creator takes.
@@ -65,6 +124,15 @@ CFormulaCore* NewFormulaCore(const EngineArgs& args, bool forFormula);
 
 // Destroys the handle, everything its helper registered, and the helper. Null is ignored.
 void DeleteFormulaCore(CFormulaCore* core);
+
+// Leaves parts of the market data to be built when first needed (MarketDataPart bits).
+void DeferMarketData(CFormulaCore* core, uint32_t parts);
+
+// The data context with every deferred part built: what the creator would have stored.
+inline CMyParserBase& CompletedContext(CFormulaCore* core) {
+  core->Context().CompleteMarketData(MARKET_DATA_ALL);
+  return core->Context();
+}
 
 // Sets the bar count in the helper (negative counts as 0).
 void SetEngineBarCount(CFormulaCore* core, int count);

@@ -65,17 +65,15 @@ CFormulaCore* CreateForFormula(const EngineArgs& args, const KLINE_ITEM* bars, i
     } else {
       indexHeld.Hold(nullptr);
     }
-    AlignIndexByBisection(bars, count, static_cast<const KLINE_ITEM*>(indexHeld.Get()), indexCount,
-                          ctx.m_vecKLine, ctx.m_vecIndexKLine);
-    AppendBarTimes(ctx);
+    LoadBarsAndIndex(core, bars, count, static_cast<const KLINE_ITEM*>(indexHeld.Get()), indexCount, false);
     indexHeld.Release();
 
     ctx.m_pTurnover = helper->CreateDoubleArray(0.0, count, true);
 
     if (FormulaUsesExtraData(source))
-      LoadCapitalSorted(ctx, host, ctx.m_pTurnover);
+      LoadCapitalSorted(ctx, host, ctx.m_pTurnover, core);
     else
-      AppendZeroCapital(ctx);
+      DeferMarketData(core, MARKET_DATA_CAPITAL);
 
     if (FormulaUsesFinance(source))
       LoadFinance(ctx, host);

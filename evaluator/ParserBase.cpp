@@ -1,6 +1,8 @@
 // CMyParserBase: construction, copying, release and the error text.
 #include "ParserBase.h"
 
+#include <stdexcept>
+
 CMyParserBase::CMyParserBase()
     : m_pProgram(nullptr),
       m_nUnnamedIndex(1),
@@ -107,6 +109,37 @@ CMyParserBase& CMyParserBase::operator=(const CMyParserBase& other)
 CMyParserBase::~CMyParserBase()
 {
     FreeResource();
+}
+
+void CMyParserBase::CompleteMarketData(uint32_t) {}
+
+double* CMyParserBase::NumberLiteralSeries(double value)
+{
+    if (m_pHelper == nullptr)
+        throw std::invalid_argument("no series helper");
+    return m_pHelper->CreateDoubleArray(value);
+}
+
+bool CMyParserBase::ReleaseTemporarySeries(double*)
+{
+    return false;
+}
+
+bool CMyParserBase::MaterializeLiteral(CValue*)
+{
+    return false;
+}
+
+bool CMyParserBase::ReleaseLiteral(CValue*)
+{
+    return false;
+}
+
+double* CMyParserBase::NewResultSeries(CFunction*, bool)
+{
+    if (m_pHelper == nullptr)
+        throw std::invalid_argument("no series helper");
+    return m_pHelper->CreateDoubleArray(VQHELPER::CVQHelper::GetNullValue());
 }
 
 void CMyParserBase::FreeResource()

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "FunctionInfo.h"
+#include "builtins/BarOnlyHandlers.h"
 #include "builtins/DrawOutput.h"
 #include "evaluator/RegisteredObjects.h"
 
@@ -87,7 +88,11 @@ CValue* EvaluateOperand(CMyParserBase& parser, CExpress* node)
         return value != nullptr ? value : NewEmptyValue(helper, VALUE_NUMBER);
     }
     case 2:
-        return node->m_pValue != nullptr ? CopyValue(node->m_pValue, helper) : CreateEmptyValue(helper);
+        if (node->m_pValue == nullptr)
+            return CreateEmptyValue(helper);
+        if (node->m_pValue->m_nType == VALUE_NUMBER && node->m_pValue->m_pSeries == nullptr)
+            parser.MaterializeLiteral(node->m_pValue);
+        return CopyValue(node->m_pValue, helper);
     default:
         return CreateEmptyValue(helper);
     }
@@ -118,7 +123,7 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
         switch (resultType) {
         case VALUE_NUMBER:
         case VALUE_DRAW:
-            call->result = NewEmptyValue(helper, VALUE_NUMBER);
+            call->result = CreateSeriesValue(parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler)), helper);
             break;
         case VALUE_STRING:
             call->result = NewEmptyValue(helper, VALUE_STRING);
@@ -161,9 +166,37 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
     }
 
     void* out = PayloadOf(call->result);
+    if (call->handler != nullptr && !ReadsOnlyBarsAndArguments(call->handler))
+        parser.CompleteMarketData(MARKET_DATA_ALL);
     if (call->handler != nullptr)
         g_FunctionManage.CallHandler(&parser, bar, call->handler, &payloads, out, call);
     return call->result;
+}
+
+// Once a call that reads only bars and arguments has run, the results of its argument calls
+// of the same kind are read by nobody: each evaluation of a call makes a new result, and
+// neither handler keeps a pointer to a payload. The parser decides whether such a series is
+// freed now (an engine's run) or kept until its registry is cleared.
+void ReleaseConsumedResults(CMyParserBase& parser, CFunction* call)
+{
+    if (!ReadsOnlyBarsAndArguments(call->handler))
+        return;
+    for (CExpress* argument : call->args) {
+        if (argument != nullptr && argument->m_nKind == 2 && argument->m_pValue != nullptr &&
+            argument->m_pValue->m_nType == VALUE_NUMBER && argument->m_pValue->m_pSeries != nullptr) {
+            parser.ReleaseLiteral(argument->m_pValue);
+            continue;
+        }
+        if (argument == nullptr || argument->m_nKind != 0 || argument->m_pFunction == nullptr)
+            continue;
+        CFunction* inner = argument->m_pFunction;
+        CValue* result = inner->result;
+        if (result == nullptr || result->m_nType != VALUE_NUMBER || result->m_pSeries == nullptr ||
+            !ReadsOnlyBarsAndArguments(inner->handler))
+            continue;
+        if (parser.ReleaseTemporarySeries(result->m_pSeries))
+            result->m_pSeries = nullptr;
+    }
 }
 
 }  // namespace
@@ -220,6 +253,7 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
             continue;
         }
         CValue* result = FinishCall(*this, bar, top);
+        ReleaseConsumedResults(*this, top.call);
         pending.pop_back();
         if (pending.empty())
             return result;

@@ -2,7 +2,8 @@
 //
 // CMyParser is the LALR(1) parser of the formula language (language/FormulaGrammar.y),
 // derived from the evaluator CMyParserBase whose tables the grammar actions fill. Parse
-// compiles the text loaded into the linked lexer into m_pProgram under the compile lock.
+// compiles the text loaded into the linked lexer into m_pProgram; compiles on different
+// parsers run side by side.
 #pragma once
 
 #include "Lexer.h"

@@ -25,6 +25,14 @@ struct FORMULA_FUNCTION_OUTPUT;
 struct FORMULA;
 class CFunction;
 
+// Parts of an engine's market data that may be built only when first needed.
+enum MarketDataPart : uint32_t {
+    MARKET_DATA_BAR_TIMES = 1,    // m_vecKLineTime
+    MARKET_DATA_INDEX_BARS = 2,   // m_vecIndexKLine
+    MARKET_DATA_CAPITAL = 4,      // m_vecCapital
+    MARKET_DATA_ALL = 7,
+};
+
 // Room of an output line's name, the terminator included.
 constexpr size_t OUTPUT_NAME_SIZE = 100;
 
@@ -105,6 +113,29 @@ public:
     bool IsRefFormulaOutputVar(const char* name, FORMULA* formula);
 
     // ---- data context ----
+    // Builds the given parts of the market data if the engine left them to be built when first
+    // needed; afterwards they hold exactly what the creator would have stored. The evaluator
+    // calls it before every handler that may read them, the output walk before it hands out
+    // the bar times. A parser that is not an engine's has nothing pending.
+    virtual void CompleteMarketData(uint32_t parts);
+    // The series of a number literal: bar-count copies of value. An engine's parser may hand
+    // out one it keeps across runs (its values are never written); the plain parser makes a
+    // new one.
+    virtual double* NumberLiteralSeries(double value);
+    // Gives back a series the evaluation no longer needs: true when it was freed (the caller
+    // forgets the pointer). The plain parser keeps every series until its registry is cleared.
+    virtual bool ReleaseTemporarySeries(double* series);
+    // A number literal whose series an engine's run gave back: fills a series for it again
+    // (true), or false when the parser knows no such literal. ReleaseLiteral gives a literal's
+    // series back when the parser can fill it again; true then (its series is null).
+    virtual bool MaterializeLiteral(CValue* literal);
+    virtual bool ReleaseLiteral(CValue* literal);
+    // A bar-count series for the result of call: every value null when nullFill is set,
+    // else contents left to the handler, which writes every bar. An engine's parser reuses
+    // the series it was given back, and may hand out the series of the variable that the
+    // statement assigns when nothing reads that variable before the call has run.
+    virtual double* NewResultSeries(CFunction* call, bool nullFill);
+
     std::string m_strFormulaName;
     CProgram* m_pProgram;
     int32_t m_nUnnamedIndex;

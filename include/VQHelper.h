@@ -95,6 +95,8 @@ class LUMO_CLASS CAllocRegistry {
   // The record of a registered block, or null.
   const ALLOC_RECORD* Find(const void* block) const;
   size_t Size() const { return m_map.size(); }
+  // The bytes of every registered block (count x elemSize each).
+  size_t TotalBytes() const;
   bool Empty() const { return m_map.empty(); }
 
   // Registers a new T constructed from args, destroyed by DestroyInPlace<T>.

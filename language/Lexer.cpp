@@ -8,9 +8,10 @@
 #include "Parser.h"
 #include "VQHelper.h"
 #include "language/ScannerGlue.h"
-#include "runtime/CompileLock.h"
 
 namespace {
+// The text of a location without a token. Shared by every lexer of the process and never
+// written: token texts are only read.
 char g_emptyText[1] = {0};
 }
 
@@ -83,7 +84,6 @@ int CMyLexer::yy_wrap() { return 1; }
 void CMyLexer::SetParser(CMyParser* parser) { m_pParser = parser; }
 
 void CMyLexer::SetInputString(const char* text) {
-    CompileLockGuard guard(CompileLock());
     m_vecSource.clear();
     m_nReadPos = 0;
     if (text) m_vecSource.assign(text, text + std::strlen(text));

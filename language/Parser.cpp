@@ -6,7 +6,6 @@
 
 #include "language/ParserMessages.h"
 #include "runtime/BoundedFormat.h"
-#include "runtime/CompileLock.h"
 
 // The bison-generated driver (FormulaGrammar.y).
 int RunFormulaGrammar(CMyParser* parser);
@@ -59,8 +58,10 @@ void SetPositionError(CMyParser* p, const char* format) {
 
 }  // namespace
 
+// A compile touches only this engine's lexer, parser and registry, and reads process-wide
+// state that is immutable after start-up (the built-in table and keyword set) or published
+// whole (the stored-formula finder and list): compiles on different engines run side by side.
 bool CMyParser::Parse() {
-    CompileLockGuard guard(CompileLock());
     try {
         SetErrInfo("");
         if (!m_pLexer || m_pLexer->m_vecSource.empty()) {

@@ -199,7 +199,7 @@ CExpress* ActOperator(CMyParser* p, ParserOperator op, CExpress* left, CExpress*
 
 CExpress* ActNumber(CMyParser* p, double value) {
     CExpress* node = NewNode(p, EXPRESS_LITERAL);
-    node->m_pValue = CreateNumberValue(value, p->m_pHelper);
+    node->m_pValue = CreateSeriesValue(p->NumberLiteralSeries(value), p->m_pHelper);
     return node;
 }
 

@@ -155,6 +155,13 @@ bool CAllocRegistry::IsRegistered(const void* block) const {
   return m_map.count(reinterpret_cast<uintptr_t>(block)) != 0;
 }
 
+size_t CAllocRegistry::TotalBytes() const {
+  size_t bytes = 0;
+  for (const auto& entry : m_map)
+    bytes += static_cast<size_t>(entry.second.count) * static_cast<size_t>(entry.second.elemSize);
+  return bytes;
+}
+
 const ALLOC_RECORD* CAllocRegistry::Find(const void* block) const {
   auto it = m_map.find(reinterpret_cast<uintptr_t>(block));
   return it == m_map.end() ? nullptr : &it->second;

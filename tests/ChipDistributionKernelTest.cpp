@@ -214,6 +214,7 @@ TEST(ChipDistributionKernel, CostExWithoutChipsBetweenThePricesIsNull) {
 
 TEST(ChipDistributionKernel, CloseOutsideItsBarIsClampedIntoTheBar) {
   // A close above the high acts as a close at the high, one below the low as one at the low.
+  // (The bar is not the last one: the last close, as recorded, also sets the price scale.)
   struct Case {
     double close, same;
   };
@@ -222,11 +223,14 @@ TEST(ChipDistributionKernel, CloseOutsideItsBarIsClampedIntoTheBar) {
     TestBars out, in;
     out.Add(10, 11, 10.5, 500, 0.2);
     out.Add(10.2, 11, c.close, 700, 0.3);
+    out.Add(10.1, 10.9, 10.4, 300, 0.1);
     in.Add(10, 11, 10.5, 500, 0.2);
     in.Add(10.2, 11, c.same, 700, 0.3);
-    const Series n = {30, 60};
+    in.Add(10.1, 10.9, 10.4, 300, 0.1);
+    const Series n = {30, 60, 45};
     ExpectSameBits(Cost(out, n), Cost(in, n));
-    ExpectSameBits(CostEx(out, {10.7, 10.7}, {10.3, 10.3}), CostEx(in, {10.7, 10.7}, {10.3, 10.3}));
+    const Series a(3, 10.7), b(3, 10.3);
+    ExpectSameBits(CostEx(out, a, b), CostEx(in, a, b));
   }
 }
 
@@ -304,6 +308,69 @@ TEST(ChipDistributionKernel, FusedPassMatchesThePlainOrderOnRandomBars) {
       pct[i] = i % 17 == 4 ? N0 : 120 * u(rng) - 10;
       a[i] = i % 19 == 2 ? N0 : start * (0.7 + 0.6 * u(rng));
       bb[i] = i % 5 == 0 ? a[i] : start * (0.7 + 0.6 * u(rng));
+    }
+    SCOPED_TRACE(round);
+    ExpectSameBits(Cost(b, pct), chiporacle::Cost(b.Oracle(), b.turnover, pct));
+    ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The price scale is read from the last bar's close as recorded, even when that close lies
+// outside its bar (only the cell it maps to is clamped into the bar). Bar 0 is one cell at 10,
+// the last bar one cell at `level` with its close at `close`; COST(100) on the last bar reaches
+// its target at the last bar's cell, the top of the grid.
+TEST(ChipDistributionKernel, ScaleReadsTheRecordedLastClose) {
+  auto readOut = [](double lo, double hi) {
+    auto bin = [](double p) { return static_cast<int64_t>((p + 0.005) * 100); };
+    const int64_t bins = bin(hi) - bin(lo) + 1;
+    return static_cast<double>(bins - 1) * (hi - lo) / static_cast<double>(bins) + lo;
+  };
+  struct Case {
+    const char* what;
+    double level, close, scale;  // scale 1: none
+  };
+  const Case cases[] = {
+      {"close above a high below 20: scaled by the close", 19.0, 25.0, static_cast<float>(F(25.0) / 20.0)},
+      {"close below a low above 20: not scaled", 25.0, 19.0, 1.0},
+      {"close inside its bar: scaled by it", 25.0, 25.0, static_cast<float>(F(25.0) / 20.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBars b;
+    b.Add(10, 10, 10, 100, 0);
+    b.Add(c.level, c.level, c.close, 100, 0);
+    const double want = c.scale == 1.0
+                            ? readOut(10.0, F(c.level))
+                            : readOut(F(10.0 / c.scale), F(F(c.level) / c.scale)) * c.scale;
+    EXPECT_EQ(Bits(Cost(b, {100, 100})[1]), Bits(want)) << Cost(b, {100, 100})[1] << " vs " << want;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Records with closes outside their bars (the last bar's among them, on both sides of 20): the
+// kernel clamps only the close's cell, as the plain form does.
+TEST(ChipDistributionKernel, ClosesOutsideTheirBarsMatchThePlainOrder) {
+  std::mt19937 rng(20150108);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int round = 0; round < 24; ++round) {
+    const int n = 2 + static_cast<int>(u(rng) * 60);
+    const double start = round % 2 == 0 ? 17.0 : 23.0;
+    TestBars b = RandomBars(rng, n, start);
+    for (int i = 0; i < n; ++i) {
+      if (i == n - 1 || u(rng) < 0.2) b.close[i] = F(b.close[i] * (u(rng) < 0.5 ? 0.7 : 1.4));
+    }
+    Series pct(n), a(n), bb(n);
+    for (int i = 0; i < n; ++i) {
+      pct[i] = 100 * u(rng);
+      a[i] = start * (0.8 + 0.4 * u(rng));
+      bb[i] = start * (0.8 + 0.4 * u(rng));
     }
     SCOPED_TRACE(round);
     ExpectSameBits(Cost(b, pct), chiporacle::Cost(b.Oracle(), b.turnover, pct));

@@ -88,7 +88,7 @@ TEST_F(EngineCreateFormula, PlainSourceAsksOnlyForTheFixedRequests) {
     EXPECT_EQ(r.extra1, &formulas.back()->formula);
     EXPECT_EQ(r.extra2, &hostContext);
   }
-  const CMyParserBase& ctx = core->Context();
+  const CMyParserBase& ctx = CompletedContext(core.get());
   EXPECT_EQ(core->m_pfnGetData, nullptr);
   EXPECT_NE(core->m_pfnGetDataFormula, nullptr);
   EXPECT_EQ(ctx.m_nHostContext, 77);
@@ -119,7 +119,7 @@ TEST_F(EngineCreateFormula, IndexWordsAskForTheIndexWithTheEnginesPeriod) {
   EXPECT_EQ(host.requests[0].request, 1);
   EXPECT_EQ(host.requests[0].code, "000001");
   EXPECT_EQ(host.requests[0].period, 3);
-  const std::vector<KLINE_ITEM>& index = core->Context().m_vecIndexKLine;
+  const std::vector<KLINE_ITEM>& index = CompletedContext(core.get()).m_vecIndexKLine;
   ASSERT_EQ(index.size(), 3u);
   EXPECT_EQ(enginetest::CloseOf(index[1]), 105.0f);  // carried forward by the bisection
   EXPECT_EQ(host.Outstanding(), 0u);
@@ -238,7 +238,7 @@ TEST_F(EngineCreateFormula, EveryFinanceSeriesOfTheListIsLoaded) {
   EnginePtr core = Create("A:PFIN(3)+PFIN(7);");
   ASSERT_NE(core, nullptr);
   EXPECT_EQ(host.RequestCodes(), (std::vector<int>{16, 32, 64, 256, 512, 2048}));
-  const CMyParserBase& ctx = core->Context();
+  const CMyParserBase& ctx = CompletedContext(core.get());
   EXPECT_EQ(ctx.m_mapPfin.size(), 3u);  // 3, 5, 9; no entry for the empty series 11 nor for 7
   EXPECT_EQ(ctx.m_mapPfin.count(7), 0u);
   EXPECT_EQ(ctx.m_mapPfin.count(11), 0u);

@@ -75,7 +75,7 @@ TEST(EngineCreate, FetchesEverythingInOrderAndHandsEveryBufferBack) {
   {
     EnginePtr core = Create(9, 1, "600000");
     ASSERT_NE(core, nullptr);
-    const CMyParserBase& ctx = core->Context();
+    const CMyParserBase& ctx = CompletedContext(core.get());
     EXPECT_EQ(core->Helper()->GetBarCount(), 4);
     EXPECT_EQ(core->m_strText, "text");
     EXPECT_EQ(core->m_nTag, 42u);
@@ -142,7 +142,7 @@ TEST(EngineCreate, NullAnswersGiveAnEmptyEngine) {
   FakeHost::Scope scope(host);
   EnginePtr core = Create(9, 1, "600000");
   ASSERT_NE(core, nullptr);
-  const CMyParserBase& ctx = core->Context();
+  const CMyParserBase& ctx = CompletedContext(core.get());
   EXPECT_EQ(core->Helper()->GetBarCount(), 0);
   EXPECT_TRUE(ctx.m_vecKLine.empty());
   EXPECT_TRUE(ctx.m_vecIndexKLine.empty());
@@ -178,9 +178,9 @@ TEST(EngineCreate, CapitalWithoutRecordsGivesZeroRecords) {
   host.capitalCount = 0;  // a buffer, but no records
   FakeHost::Scope scope(host);
   EnginePtr core = Create(9, 1, "600000");
-  ASSERT_EQ(core->Context().m_vecCapital.size(), 2u);
+  ASSERT_EQ(CompletedContext(core.get()).m_vecCapital.size(), 2u);
   // The linear lookup without records gives all-zero records, date included.
-  EXPECT_TRUE(IsAllZero(&core->Context().m_vecCapital[0], sizeof(CAPITAL_ITEM)));
+  EXPECT_TRUE(IsAllZero(&CompletedContext(core.get()).m_vecCapital[0], sizeof(CAPITAL_ITEM)));
   EXPECT_EQ(host.Outstanding(), 0u);
 
   FakeHost host2;
@@ -189,10 +189,10 @@ TEST(EngineCreate, CapitalWithoutRecordsGivesZeroRecords) {
   FakeHost::Scope scope2(host2);
   const std::vector<KLINE_ITEM> bars = DailyBars({5, 6}, 0);
   EnginePtr core2 = CreateWithBars(1, &bars, 2);
-  ASSERT_EQ(core2->Context().m_vecCapital.size(), 2u);
+  ASSERT_EQ(CompletedContext(core2.get()).m_vecCapital.size(), 2u);
   // The other creators keep the bar dates with zero values.
-  EXPECT_EQ(CapitalDateKey(core2->Context().m_vecCapital[1]), 20150106);
-  EXPECT_EQ(SharesOf(core2->Context().m_vecCapital[1]), 0.0);
+  EXPECT_EQ(CapitalDateKey(CompletedContext(core2.get()).m_vecCapital[1]), 20150106);
+  EXPECT_EQ(SharesOf(CompletedContext(core2.get()).m_vecCapital[1]), 0.0);
   EXPECT_EQ(host2.Outstanding(), 0u);
   EXPECT_TRUE(host2.faults.empty());
 }
@@ -206,7 +206,7 @@ TEST(EngineCreateWithBars, CallerBarsAreCopiedAndNeverHandedBack) {
   EnginePtr core = CreateWithBars(0, &bars, 4);
   ASSERT_NE(core, nullptr);
   bars[0].close = -1;  // the engine holds its own copy
-  const CMyParserBase& ctx = core->Context();
+  const CMyParserBase& ctx = CompletedContext(core.get());
   EXPECT_EQ(Closes(ctx.m_vecKLine), (std::vector<float>{1, 2, 3, 4}));
   EXPECT_EQ(Closes(ctx.m_vecIndexKLine), (std::vector<float>{101, 101, 103, 104}));
   EXPECT_EQ(host.RequestCodes(), (std::vector<int>{1, 2, 4, 8}));
@@ -229,7 +229,7 @@ TEST(EngineCreateWithBars, OtherMarketsAskNoIndexButStillHandBackNull) {
   ASSERT_NE(core, nullptr);
   EXPECT_EQ(host.RequestCodes(), (std::vector<int>{2, 4, 8}));
   EXPECT_EQ(host.NullFrees(1), 1);
-  EXPECT_EQ(Closes(core->Context().m_vecIndexKLine), Closes(core->Context().m_vecKLine));
+  EXPECT_EQ(Closes(CompletedContext(core.get()).m_vecIndexKLine), Closes(core->Context().m_vecKLine));
 }
 
 TEST(EngineCreateWithBars, EmptyCallerArrayFetchesTheBars) {

@@ -84,7 +84,7 @@ bool Impossible(CountMode mode, BarShape a, BarShape b) {
 
 // Every per-bar table holds exactly one record per bar.
 void ExpectConsistent(CFormulaCore* core) {
-  const CMyParserBase& ctx = core->Context();
+  const CMyParserBase& ctx = CompletedContext(core);
   const size_t n = static_cast<size_t>(core->Helper()->GetBarCount());
   EXPECT_EQ(ctx.m_vecKLine.size(), n);
   EXPECT_EQ(ctx.m_vecIndexKLine.size(), n);
@@ -241,7 +241,7 @@ TEST(EngineHostileHost, CreateForOneFormula) {
           ASSERT_NE(core, nullptr);
           ExpectConsistent(core);
           if (answers) {
-            const CMyParserBase& ctx = core->Context();
+            const CMyParserBase& ctx = CompletedContext(core);
             EXPECT_EQ(ctx.m_mapPfin.size(), 1u);  // series 2 and 3 have no items; 1 came twice
             ASSERT_EQ(ctx.m_mapPfin.count(1), 1u);
             const double v = ctx.m_mapPfin.at(1)[0].value;

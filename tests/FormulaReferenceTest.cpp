@@ -162,6 +162,8 @@ class FormulaReferenceRun : public storetest::StoreTest {
     // binary install their own and remove it again.
     InstallStoredFormulaFinder();
     UseNewStore(13);
+    // Other suites replace or remove the finder in their own tear-down.
+    InstallStoredFormulaFinder();
     const std::string three = Para("N1", 10) + ";" + Para("N2", 100) + ";" + Para("N3", 1000);
     std::string sql = Row(0, "TWO", three, "A:C+N1;B:C+N2+N3;");
     sql += Row(0, "DRAWFIRST", "", "DRAWTEXT(C>0,C,''x'');C*2;B:C*3;");

@@ -282,6 +282,28 @@ TEST(MovingAverageKernel, WindowKernelsMatchOracleOnRandomSeries) {
   }
 }
 
+// Constant window lengths over series without nulls (NaN, infinities, ties and signed zeros
+// kept), next to the same series with one null placed at the start, the middle or the end.
+TEST(MovingAverageKernel, ConstantCountsWithoutNullsMatchOracle) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    RandomCase c = MakeRandomCase(seed, 1 + seed * 13 % 211);
+    for (double& v : c.x) if (v == N0) v = 3.25;
+    for (double n : {1.0, 2.0, 3.0, 7.9, 20.0, 250.0, 0.5, 0.0, -3.0, N0, std::nan("")}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n);
+      const Series ns = Constant(c.x.size(), n);
+      ExpectSameBits(Apply(k::MovingAverage, c.x, ns), oracle::MovingAverage(c.x, ns));
+      for (size_t at : {size_t{0}, c.x.size() / 2, c.x.size() - 1}) {
+        Series withNull = c.x;
+        withNull[at] = N0;
+        ExpectSameBits(Apply(k::MovingAverage, withNull, ns), oracle::MovingAverage(withNull, ns));
+      }
+      Series changed = ns;  // one bar with another length
+      changed[changed.size() / 2] = 4.0;
+      ExpectSameBits(Apply(k::MovingAverage, c.x, changed), oracle::MovingAverage(c.x, changed));
+    }
+  }
+}
+
 TEST(MovingAverageKernel, ConstantCountsMatchOracleOnLongSeries) {
   const RandomCase c = MakeRandomCase(77, 5000);
   for (double n : {1.0, 2.0, 5.0, 20.0, 60.0, 0.0}) {

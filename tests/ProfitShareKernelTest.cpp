@@ -335,3 +335,72 @@ TEST(ProfitShareKernel, WorkingStorageStaysWithinOneGridAndOneWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// WINNER's scale comes from the last close as recorded, also when it lies outside its bar.
+// Bar 0: one cell at 10, no turnover (the seed keeps 1). Bar 1: one cell at `level`, turnover
+// 0.5. P = 18.994 sits in the cell below 19.00 unscaled (bin 1899 < 1900: share 0.5) but in the
+// same cell scaled by 1.25 (15.1952 -> bin 1520 = bin of 19 / 1.25: share 0.5 + 0.5).
+TEST(ProfitShareKernel, ScaleReadsTheRecordedLastClose) {
+  struct Case {
+    const char* what;
+    double level, close, want;
+  };
+  const Case cases[] = {
+      {"close 25 above a bar at 19: scaled", 19.0, 25.0, 1.0},
+      {"close 19 inside a bar at 19: not scaled", 19.0, 19.0, 0.5},
+      {"close 20.5 above a bar at 19: not scaled (trunc 20)", 19.0, 20.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBars t;
+    t.Add(10, 10, 10, 10, 0, 1000);
+    t.Add(c.level, c.level, c.level, c.close, 500, 1000);
+    const Series p = {N0, 18.994};
+    ExpectSameBits(Winner(t, p), {N0, c.want});
+    const Series w1 = PastWinner(t, {N0, N0}, p);  // no windows: nothing read
+    EXPECT_EQ(w1, Series(2, N0));
+    ExpectSameBits(LastWinner(t, {N0, 2}, p), {N0, c.want});
+  }
+}
+
+// PWINNER reads WINNER over bars 0 .. e; its scale is that of bar e's recorded close.
+TEST(ProfitShareKernel, PastWinnerScaleReadsTheRecordedClose) {
+  TestBars t;
+  t.Add(10, 10, 10, 10, 0, 1000);
+  t.Add(19, 19, 19, 25, 500, 1000);  // close above its bar: WINNER over 0 .. 1 is scaled
+  t.Add(10, 10, 10, 10, 0, 1000);
+  const Series p = {N0, 18.994, N0};
+  ExpectSameBits(PastWinner(t, {N0, N0, 1}, p), {N0, N0, 1.0});
+}
+
+}  // namespace
+
+namespace {
+
+// Opens and closes outside their bars (the last close on either side of 21): the kernels clamp
+// only the first open's cell and read the scale from the recorded close, as the plain form does.
+TEST(ProfitShareKernel, PricesOutsideTheirBarsMatchOneWinnerRunPerBar) {
+  std::mt19937 rng(20150109);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int round = 0; round < 12; ++round) {
+    const int n = 2 + static_cast<int>(u(rng) * 50);
+    TestBars t = RandomBars(rng, n, round % 2 == 0 ? 18.0 : 24.0, -1);
+    for (int i = 0; i < n; ++i) {
+      if (i == 0 || u(rng) < 0.2) t.b.open[i] = F(t.b.open[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+      if (u(rng) < 0.3) t.b.close[i] = F(t.b.close[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+    }
+    Series p(n), nn(n);
+    for (int i = 0; i < n; ++i) {
+      p[i] = t.b.close[i] * (0.9 + 0.2 * u(rng));
+      nn[i] = 1 + std::floor(u(rng) * 10);
+    }
+    SCOPED_TRACE(round);
+    ExpectSameBits(Winner(t, p), chiporacle::Winner(t.b, p));
+    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t.b, nn, p));
+    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t.b, nn, p));
+  }
+}
+
+}  // namespace
