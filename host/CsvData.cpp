@@ -178,25 +178,6 @@ std::string Where(const std::string& path, const Line& line, int k) {
   return path + ":" + std::to_string(line.number) + ":" + std::to_string(column) + ": ";
 }
 
-// The offending text as quoted in a message: at most 40 bytes (cut before a UTF-8 continuation
-// byte), so a huge field does not flood the terminal.
-std::string Shown(const std::string& text) {
-  constexpr size_t kMax = 40;
-  if (text.size() <= kMax) return text;
-  size_t cut = kMax;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "...";
-}
-
-bool ParseNumber(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  // The whole field must be the number: a NUL byte inside it ends strtod early.
-  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
-}
-
 bool ParseDigits(const std::string& s, long& v) {
   if (s.empty() || s.size() > 9) return false;
   for (char c : s) {
@@ -286,6 +267,23 @@ std::string Lower(std::string s) {
 enum Column { kDate, kTime, kOpen, kHigh, kLow, kClose, kVolume, kAmount, kAdvance, kDecline, kColumns };
 
 }  // namespace
+
+std::string Shown(const std::string& text) {
+  constexpr size_t kMax = 40;
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  // The whole field must be the number: a NUL byte inside it ends strtod early.
+  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
+}
 
 bool ReadBarsCsv(const std::string& path, std::vector<KLINE_ITEM>& bars, std::string& error) {
   std::vector<Line> lines;

@@ -34,4 +34,10 @@ struct CsvRecord {
 };
 bool ReadCsvRecords(const std::string& path, std::vector<CsvRecord>& records, std::string& error);
 
+// The offending text as a message quotes it: at most 40 bytes (cut before a UTF-8 continuation
+// byte), so a huge field does not flood the terminal.
+std::string Shown(const std::string& text);
+// A whole field as a finite decimal number (no trailing text, no NUL inside, no overflow).
+bool ParseNumber(const std::string& s, double& v);
+
 }  // namespace lumo_host

@@ -33,16 +33,6 @@ std::string Where(const std::string& path, const Line& line, size_t k) {
   return path + ":" + std::to_string(line.line) + ":" + std::to_string(column) + ": ";
 }
 
-// The offending text as quoted in a message: at most 40 bytes, cut before a UTF-8
-// continuation byte.
-std::string Shown(const std::string& text) {
-  constexpr size_t kMax = 40;
-  if (text.size() <= kMax) return text;
-  size_t cut = kMax;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "...";
-}
-
 bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& error) {
   if (!ReadCsvRecords(path, lines, error)) return false;
   for (const Line& line : lines) {

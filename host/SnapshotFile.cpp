@@ -1,3 +1,4 @@
+#include "CsvData.h"
 #include "SnapshotFile.h"
 
 #include <cerrno>
@@ -23,23 +24,6 @@ std::string Trim(const std::string& s) {
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
-}
-
-// At most 40 bytes of a bad text in a message, cut before a UTF-8 continuation byte.
-std::string Shown(const std::string& text) {
-  constexpr size_t kMax = 40;
-  if (text.size() <= kMax) return text;
-  size_t cut = kMax;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "...";
-}
-
-bool ParseNumber(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
 }
 
 // What a value must be for its field; false with the reason otherwise. The record is packed:
