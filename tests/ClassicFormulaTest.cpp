@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "FormulaCore.h"
 
 namespace {
@@ -24,11 +25,8 @@ using Series = std::vector<double>;
 constexpr double N0 = DBL_MAX;
 const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

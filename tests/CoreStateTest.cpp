@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "EngineLineRunner.h"
 #include "CoreState.h"
 #include "engine/ProcessState.h"
 
@@ -56,10 +57,7 @@ TEST(CoreState, ConcurrentAppendsAreAllKept) {
   EXPECT_EQ(TakeHostDataCache().size(), 1000u);
 }
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
+using enginetest::NoData;
 
 TEST(CoreState, CallbackTypesTakeTheProtocolArguments) {
   GetDataCallback get = &NoData;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "FunctionInfo.h"
 
@@ -14,11 +15,8 @@ namespace {
 
 constexpr double N0 = DBL_MAX;
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 class DrawingFormula : public ::testing::Test {
  protected:

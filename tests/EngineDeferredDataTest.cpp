@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "EngineBarFixtures.h"
 #include "FormulaCore.h"
 #include "builtins/BarOnlyHandlers.h"
@@ -17,11 +18,8 @@ namespace {
 
 using enginetest::DailyBars;
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 struct EngineDeleter {
   void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "Lexer.h"
 #include "Parser.h"
@@ -19,11 +20,8 @@
 
 namespace {
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) {
   std::uniform_int_distribution<int> price(10, 30);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "EngineBarFixtures.h"
 #include "FormulaCore.h"
 #include "engine/FormulaCoreHandle.h"
@@ -18,11 +19,8 @@ using enginetest::MakeTime;
 
 constexpr double kNull = DBL_MAX;
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 struct EngineDeleter {
   void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }

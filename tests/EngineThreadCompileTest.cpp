@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "LumoCore.h"
 #include "EngineBarFixtures.h"
 
@@ -97,11 +98,8 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 CFormulaCore* NewEngine(const std::vector<KLINE_ITEM>& bars) {
   return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "builtins/StatisticsKernels.h"
 
@@ -20,11 +21,8 @@ namespace k = lumo::kernels;
 using Series = std::vector<double>;
 constexpr double N0 = DBL_MAX;
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 class LogicStatisticsFormula : public ::testing::Test {
  protected:

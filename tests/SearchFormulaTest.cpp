@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "WindowSearchOracle.h"
 #include "builtins/DirectionSegmentKernels.h"
@@ -18,11 +19,8 @@ namespace {
 using Series = std::vector<double>;
 constexpr double N0 = DBL_MAX;
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
+using enginetest::NoData;
+using enginetest::NoFree;
 
 class SearchFormula : public ::testing::Test {
  protected:
@@ -56,17 +54,7 @@ class SearchFormula : public ::testing::Test {
   void TearDown() override { FORMULA_CORE_Destroy(core_); }
 
   Series Line(const std::string& expr) {
-    const std::string name = "L" + std::to_string(++lines_);
-    const std::string source = name + ":" + expr + ";";
-    char err[1024] = "";
-    int barCount = 0;
-    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core_, source.c_str(), &barCount, err);
-    EXPECT_NE(cursor, nullptr) << source << ": " << err;
-    if (cursor == nullptr) return {};
-    const double* values = FORMULA_CORE_GetResult(core_, cursor, name.c_str());
-    EXPECT_NE(values, nullptr) << source;
-    if (values == nullptr) return {};
-    return Series(values, values + barCount);
+    return enginetest::RunLine(core_, "L" + std::to_string(++lines_), expr);
   }
   Series Fill(double v) const { return Series(close_.size(), v); }
 

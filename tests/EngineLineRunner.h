@@ -1,0 +1,36 @@
+// What the engine tests that run formulas over their own bars share: a host with no data to
+// give, and a run of one line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormulaCore.h"
+
+namespace enginetest {
+
+// A host that has nothing more than the bars it passed in: every request is answered empty.
+inline void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
+  if (count != nullptr) *count = 0;
+  return nullptr;
+}
+inline void NoFree(void*, int) {}
+
+// Runs "name:expr;" on core and returns the line over the run's bars; empty (with a test
+// failure) when the formula does not compile or has no such line.
+inline std::vector<double> RunLine(CFormulaCore* core, const std::string& name, const std::string& expr) {
+  const std::string source = name + ":" + expr + ";";
+  char err[1024] = "";
+  int barCount = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source.c_str(), &barCount, err);
+  EXPECT_NE(cursor, nullptr) << source << ": " << err;
+  if (cursor == nullptr) return {};
+  const double* values = FORMULA_CORE_GetResult(core, cursor, name.c_str());
+  EXPECT_NE(values, nullptr) << source;
+  if (values == nullptr) return {};
+  return std::vector<double>(values, values + barCount);
+}
+
+}  // namespace enginetest
