@@ -51,12 +51,6 @@ void SelectSwapped(const double* cond, const double* a, const double* b, int cou
 
 }  // namespace
 
-#define LUMO_KERNEL_HANDLER(fn, run, kernel)                                  \
-  LUMO_HANDLER(fn) {                                                          \
-    (void)parser, (void)index, (void)func;                                    \
-    return run(kernel, barCount, out, payloads, payloadCount);                \
-  }
-
 LUMO_KERNEL_HANDLER(Builtin_CROSS, Run2, k::Cross)
 LUMO_KERNEL_HANDLER(Builtin_LONGCROSS, Run3, k::LongCross)
 LUMO_KERNEL_HANDLER(Builtin_UPNDAY, Run2, k::RisingRun)

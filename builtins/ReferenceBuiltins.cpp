@@ -17,54 +17,16 @@ namespace {
 using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
-using Kernel0 = void (*)(int, double*);
-
-void* Run0(Kernel0 kernel, int barCount, void* out) {
-  if (barCount > 0 && out != nullptr) kernel(barCount, static_cast<double*>(out));
-  return out;
-}
-
 }  // namespace
 
-LUMO_HANDLER(Builtin_REF) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::Reference, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_HHV) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::Highest, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_LLV) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::Lowest, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_HHVBARS) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::HighestBars, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_LLVBARS) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::LowestBars, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_REFV) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::ReferenceFillBack, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_REFX) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::ReferenceForward, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_REFXV) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::ReferenceForwardHold, barCount, out, payloads, payloadCount);
-}
+LUMO_KERNEL_HANDLER(Builtin_REF, Run2, k::Reference)
+LUMO_KERNEL_HANDLER(Builtin_HHV, Run2, k::Highest)
+LUMO_KERNEL_HANDLER(Builtin_LLV, Run2, k::Lowest)
+LUMO_KERNEL_HANDLER(Builtin_HHVBARS, Run2, k::HighestBars)
+LUMO_KERNEL_HANDLER(Builtin_LLVBARS, Run2, k::LowestBars)
+LUMO_KERNEL_HANDLER(Builtin_REFV, Run2, k::ReferenceFillBack)
+LUMO_KERNEL_HANDLER(Builtin_REFX, Run2, k::ReferenceForward)
+LUMO_KERNEL_HANDLER(Builtin_REFXV, Run2, k::ReferenceForwardHold)
 
 // The bar dates come from the engine's K-line records, one per bar; bars beyond the records
 // (none in a consistent engine) never match.
@@ -88,92 +50,26 @@ LUMO_HANDLER(Builtin_REFDATE) {
   return out;
 }
 
-LUMO_HANDLER(Builtin_CONST) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::LastValue, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_REVERSE) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::Negate, barCount, out, payloads, payloadCount);
-}
+LUMO_KERNEL_HANDLER(Builtin_CONST, Run1, k::LastValue)
+LUMO_KERNEL_HANDLER(Builtin_REVERSE, Run1, k::Negate)
 
 LUMO_HANDLER(Builtin_DRAWNULL) {
   (void)parser, (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
   return out;
 }
 
-LUMO_HANDLER(Builtin_BARPOS) {
-  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return Run0(k::BarPosition, barCount, out);
-}
-
-LUMO_HANDLER(Builtin_CURRBARSCOUNT) {
-  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return Run0(k::BarsToEnd, barCount, out);
-}
-
-LUMO_HANDLER(Builtin_TOTALBARSCOUNT) {
-  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return Run0(k::BarTotal, barCount, out);
-}
-
-LUMO_HANDLER(Builtin_ISLASTBAR) {
-  (void)parser, (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return Run0(k::LastBarFlag, barCount, out);
-}
-
-LUMO_HANDLER(Builtin_BARSCOUNT) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::BarsCount, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BARSLAST) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::BarsLast, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BARSSINCE) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::BarsSince, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BARSSINCEN) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::BarsSinceWithin, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BARSNEXT) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::BarsNext, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BARSLASTCOUNT) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::BarsLastCount, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_COUNT) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::CountTrue, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_SUMBAR) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::SumBars, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_TOPRANGE) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::TopRange, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_LOWRANGE) {
-  (void)parser, (void)index, (void)func;
-  return Run1(k::LowRange, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_VALUEWHEN) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::ValueWhen, barCount, out, payloads, payloadCount);
-}
+LUMO_KERNEL_HANDLER(Builtin_BARPOS, Run0, k::BarPosition)
+LUMO_KERNEL_HANDLER(Builtin_CURRBARSCOUNT, Run0, k::BarsToEnd)
+LUMO_KERNEL_HANDLER(Builtin_TOTALBARSCOUNT, Run0, k::BarTotal)
+LUMO_KERNEL_HANDLER(Builtin_ISLASTBAR, Run0, k::LastBarFlag)
+LUMO_KERNEL_HANDLER(Builtin_BARSCOUNT, Run1, k::BarsCount)
+LUMO_KERNEL_HANDLER(Builtin_BARSLAST, Run1, k::BarsLast)
+LUMO_KERNEL_HANDLER(Builtin_BARSSINCE, Run1, k::BarsSince)
+LUMO_KERNEL_HANDLER(Builtin_BARSSINCEN, Run2, k::BarsSinceWithin)
+LUMO_KERNEL_HANDLER(Builtin_BARSNEXT, Run1, k::BarsNext)
+LUMO_KERNEL_HANDLER(Builtin_BARSLASTCOUNT, Run1, k::BarsLastCount)
+LUMO_KERNEL_HANDLER(Builtin_COUNT, Run2, k::CountTrue)
+LUMO_KERNEL_HANDLER(Builtin_SUMBAR, Run2, k::SumBars)
+LUMO_KERNEL_HANDLER(Builtin_TOPRANGE, Run1, k::TopRange)
+LUMO_KERNEL_HANDLER(Builtin_LOWRANGE, Run1, k::LowRange)
+LUMO_KERNEL_HANDLER(Builtin_VALUEWHEN, Run2, k::ValueWhen)

@@ -44,12 +44,6 @@ void* SplitBetaHandler(bool rising, CMyParserBase* parser, int index, int barCou
 
 }  // namespace
 
-#define LUMO_KERNEL_HANDLER(fn, run, kernel)                                  \
-  LUMO_HANDLER(fn) {                                                          \
-    (void)parser, (void)index, (void)func;                                    \
-    return run(kernel, barCount, out, payloads, payloadCount);                \
-  }
-
 LUMO_KERNEL_HANDLER(Builtin_AVEDEV, Run2, k::MeanAbsoluteDeviation)
 LUMO_KERNEL_HANDLER(Builtin_DEVSQ, Run2, k::SquaredDeviations)
 LUMO_KERNEL_HANDLER(Builtin_VAR, Run2, k::SampleVariance)
