@@ -16,89 +16,29 @@
 
 #include "builtins/LogicMathKernels.h"
 #include "tests/LogicMathOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
-const double NaN = std::nan("");
-const double Inf = std::numeric_limits<double>::infinity();
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << got[i] << " want "
-                                           << want[i];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using K2 = void (*)(const double*, const double*, int, double*);
-using K3 = void (*)(const double*, const double*, const double*, int, double*);
-
-Series Apply(K2 f, const Series& a, const Series& b) {
-  Series out(a.size(), N0);
-  f(a.data(), b.data(), static_cast<int>(a.size()), out.data());
-  return out;
-}
-Series Apply(K3 f, const Series& a, const Series& b, const Series& c) {
-  Series out(a.size(), N0);
-  f(a.data(), b.data(), c.data(), static_cast<int>(a.size()), out.data());
-  return out;
-}
-
-const double kHostile[] = {0,    -0.0,  0.5,  -0.5, 0.999, 1,    1.5,  -1,
-                           -3,   N0,    NaN,  Inf,  -Inf,  -N0,  1e10, -1e10,
-                           2147483647.0, 2147483647.9, 2147483648.0, -2147483648.0,
-                           -2147483648.9, -2147483649.0, 4294967296.0, 1e300};
-constexpr int kHostileCount = sizeof kHostile / sizeof kHostile[0];
+using namespace lumo::testsupport;
 
 // Window lengths: small usable ones most of the time, so that the runs and the windows reach
 // back, with a hostile value on about one bar in four.
-Series RandomWindows(std::mt19937& rng, size_t size) {
-  Series n(size);
-  for (double& v : n) {
-    v = (rng() % 4 == 0) ? kHostile[rng() % kHostileCount] : static_cast<double>(1 + rng() % 9);
-  }
-  return n;
-}
+Series RandomWindows(Rng& rng, size_t size) { return Counts(rng, size, 1, 9, 0.25, kHostileCounts); }
 
-// Conditions: the values true, false and null look alike to a careless test.
-Series RandomCondition(std::mt19937& rng, size_t size) {
-  const double values[] = {1,   1,   1,  2,    -1,  0,       -0.0,        N0,
-                           NaN, Inf, -Inf, -N0, 1e-17, DBL_EPSILON, -DBL_EPSILON, 2 * DBL_EPSILON};
-  Series x(size);
-  for (double& v : x) v = values[rng() % (sizeof values / sizeof values[0])];
-  return x;
-}
+// Integer steps: many ties.
+const WalkKnobs kPrices = {10, -2, 2, 0.16, {N0, NaN, Inf, -Inf}};
 
-Series RandomPrices(std::mt19937& rng, size_t size) {
-  Series x(size);
-  double p = 10;
-  for (double& v : x) {
-    p += static_cast<int>(rng() % 5) - 2;  // integer steps: many ties
-    const unsigned r = rng() % 25;
-    v = r == 0 ? N0 : (r == 1 ? NaN : (r == 2 ? Inf : (r == 3 ? -Inf : p)));
-  }
-  return x;
-}
+double AnyHostile(Rng& rng) { return kHostileCounts[rng() % kHostileCounts.size()]; }
 
 TEST(LogicMathHostileWindow, WindowConditionsMatchTheRescanWithPerBarHostileN) {
   std::mt19937 rng(1104);
   for (int round = 0; round < 200; ++round) {
     const size_t size = 1 + rng() % 300;
-    const Series x = RandomCondition(rng, size);
-    const Series a = RandomPrices(rng, size), b = RandomPrices(rng, size);
+    const Series x = Levels(rng, size, kAwkwardConditions);
+    const Series a = Walk(rng, size, kPrices), b = Walk(rng, size, kPrices);
     const Series n = RandomWindows(rng, size), m = RandomWindows(rng, size);
     const std::string at = "round " + std::to_string(round);
     ASSERT_TRUE(SameBits(Apply(k::Exist, x, n), logicoracle::Exist(x, n, false))) << at;
@@ -112,7 +52,7 @@ TEST(LogicMathHostileWindow, WindowConditionsMatchTheRescanWithPerBarHostileN) {
     // LONGCROSS ends at the first N below 1: a hostile value only on some rounds, late.
     Series ln(size);
     for (size_t i = 0; i < size; ++i) ln[i] = static_cast<double>(1 + rng() % 4);
-    if (round % 3 == 0) ln[rng() % size] = kHostile[rng() % kHostileCount];
+    if (round % 3 == 0) ln[rng() % size] = AnyHostile(rng);
     if (round % 5 == 0) ln[rng() % size] = N0;  // a null N leaves one bar null, no stop
     ASSERT_TRUE(SameBits(Apply(k::LongCross, a, b, ln), logicoracle::LongCross(a, b, ln))) << at;
   }
@@ -123,11 +63,11 @@ TEST(LogicMathHostileWindow, LastWithOffsetsAroundTheHistory) {
   std::mt19937 rng(46);
   for (int round = 0; round < 60; ++round) {
     const size_t size = 1 + rng() % 120;
-    const Series x = RandomCondition(rng, size);
+    const Series x = Levels(rng, size, kAwkwardConditions);
     Series a(size), b(size);
     for (size_t i = 0; i < size; ++i) {
-      a[i] = (rng() % 6 == 0) ? kHostile[rng() % kHostileCount] : static_cast<double>(rng() % (i + 3));
-      b[i] = (rng() % 6 == 0) ? kHostile[rng() % kHostileCount] : static_cast<double>(rng() % 4);
+      a[i] = (rng() % 6 == 0) ? AnyHostile(rng) : static_cast<double>(rng() % (i + 3));
+      b[i] = (rng() % 6 == 0) ? AnyHostile(rng) : static_cast<double>(rng() % 4);
     }
     ASSERT_TRUE(SameBits(Apply(k::Last, x, a, b), logicoracle::Last(x, a, b))) << round;
   }

@@ -14,55 +14,14 @@
 #include "builtins/LogicMathKernels.h"
 #include "runtime/Random.h"
 #include "tests/LogicMathOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;  // the null value
-const double NaN = std::nan("");
+using namespace lumo::testsupport;
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-std::string Show(const Series& s) {
-  std::string t = "{";
-  for (double v : s) {
-    t += (v == N0) ? std::string("null") : std::to_string(v);
-    t += ' ';
-  }
-  return t + "}";
-}
-
-// Equal bit for bit (any NaN matches any NaN).
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << Show(got) << " want "
-                                           << Show(want);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using K2 = void (*)(const double*, const double*, int, double*);
-using K3 = void (*)(const double*, const double*, const double*, int, double*);
-
-Series Apply(K2 f, const Series& a, const Series& b) {
-  Series out(a.size(), N0);
-  f(a.data(), b.data(), static_cast<int>(a.size()), out.data());
-  return out;
-}
-Series Apply(K3 f, const Series& a, const Series& b, const Series& c) {
-  Series out(a.size(), N0);
-  f(a.data(), b.data(), c.data(), static_cast<int>(a.size()), out.data());
-  return out;
-}
 // A constant argument as the evaluator passes it: the value on every bar.
 Series All(size_t size, double v) { return Series(size, v); }
 
@@ -350,45 +309,22 @@ TEST(LogicMathKernel, RandDrawsTheClassicSequenceModN) {
 
 // ---- the window conditions against the rescanning oracle ----
 
-Series RandomCondition(std::mt19937& rng, size_t size) {
-  const double values[] = {0, 1, 1, 1, 2, -1, N0, NaN, 1e-17, 0.5};
-  std::uniform_int_distribution<int> pick(0, 9);
-  Series x(size);
-  for (double& v : x) v = values[pick(rng)];
-  return x;
-}
-
-Series RandomWindows(std::mt19937& rng, size_t size) {
-  const double values[] = {1, 2, 3, 5, 8, 13, 0, -1, -7, N0, NaN, 2.9, 1e10, -1e10,
-                           2147483647.0, 400, 1.0};
-  std::uniform_int_distribution<int> pick(0, 16);
-  Series n(size);
-  for (double& v : n) v = values[pick(rng)];
-  return n;
-}
-
-Series RandomPrices(std::mt19937& rng, size_t size) {
-  std::uniform_int_distribution<int> step(-2, 2), rare(0, 19);
-  Series x(size);
-  double p = 10;
-  for (double& v : x) {
-    p += step(rng);  // small integer steps give many ties
-    const int r = rare(rng);
-    v = r == 0 ? N0 : (r == 1 ? NaN : p);
-  }
-  return x;
-}
+const std::vector<double> kConditions = {0, 1, 1, 1, 2, -1, N0, NaN, 1e-17, 0.5};
+const std::vector<double> kWindows = {1, 2, 3, 5, 8, 13, 0, -1, -7, N0, NaN, 2.9, 1e10, -1e10,
+                                      2147483647.0, 400, 1.0};
+// Small integer steps give many ties.
+const WalkKnobs kPrices = {10, -2, 2, 0.1, {N0, NaN}};
 
 TEST(LogicMathKernel, WindowConditionsMatchTheRescanOnRandomSeries) {
   std::mt19937 rng(90210);
   for (int round = 0; round < 60; ++round) {
     const size_t size = 1 + rng() % 700;
-    const Series x = RandomCondition(rng, size);
-    const Series a = RandomPrices(rng, size), b = RandomPrices(rng, size);
+    const Series x = Levels(rng, size, kConditions);
+    const Series a = Walk(rng, size, kPrices), b = Walk(rng, size, kPrices);
     // Mostly one window length for a whole series (the common case), else one per bar.
     const bool perBar = round % 2 == 1;
-    const Series n = perBar ? RandomWindows(rng, size) : Series(size, RandomWindows(rng, 1)[0]);
-    const Series m = perBar ? RandomWindows(rng, size) : Series(size, RandomWindows(rng, 1)[0]);
+    const Series n = perBar ? Levels(rng, size, kWindows) : Series(size, Levels(rng, 1, kWindows)[0]);
+    const Series m = perBar ? Levels(rng, size, kWindows) : Series(size, Levels(rng, 1, kWindows)[0]);
     const std::string at = "round " + std::to_string(round);
     ASSERT_TRUE(SameBits(Apply(k::Exist, x, n), logicoracle::Exist(x, n, false))) << at;
     ASSERT_TRUE(SameBits(Apply(k::Every, x, n), logicoracle::Exist(x, n, true))) << at;
@@ -415,7 +351,7 @@ TEST(LogicMathKernel, LastWithSmallOffsetsMatchesTheRescan) {
   std::uniform_int_distribution<int> off(-1, 6);
   for (int round = 0; round < 30; ++round) {
     const size_t size = 1 + rng() % 300;
-    const Series x = RandomCondition(rng, size);
+    const Series x = Levels(rng, size, kConditions);
     Series a(size), b(size);
     for (size_t i = 0; i < size; ++i) {
       a[i] = off(rng);

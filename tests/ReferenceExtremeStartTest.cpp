@@ -15,12 +15,13 @@
 #include "builtins/ReferenceKernels.h"
 #include "runtime/Numbers.h"
 #include "tests/ReferenceOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 const double kNaN = std::nan("");
 
 // The rule as first given: skip nulls, a running extreme that starts at -1e9 (+1e9 for the
@@ -50,27 +51,9 @@ Series FixedStartRule(const Series& x, const Series& n, bool highest, bool bars)
   return out;
 }
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  for (size_t i = 0; i < want.size(); ++i) {
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure()
-             << "bar " << i << ": got " << got[i] << ", want " << want[i];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using Kernel2 = void (*)(const double*, const double*, int, double*);
-
 struct Form {
   const char* name;
-  Kernel2 kernel;
+  K2 kernel;
   Series (*oracle)(const Series&, const Series&);
   bool highest, bars;
 };
@@ -86,26 +69,22 @@ const Form kForms[] = {
 // still lie inside, nulls and NaN; per-bar N with N = 0, negative, null, NaN, beyond 32 bits,
 // fractions and windows longer than the series.
 TEST(ReferenceExtremeStart, InsideABillionTheFixedStartRuleHolds) {
-  const double levels[] = {1,  2,  2,   -3, 0.0, -0.0, 999999999.9, -999999999.9, 0.25,
-                           N0, N0, kNaN, 7, 7,   -5e8};
-  const double special[] = {0, -1, N0, kNaN, 3e9, -3e9, 2147483647.0, 2.9, 1e6};
-  std::mt19937 rng(2111111);
-  std::uniform_int_distribution<size_t> level(0, std::size(levels) - 1);
-  std::uniform_int_distribution<size_t> pick(0, std::size(special) - 1);
-  std::uniform_int_distribution<int> kind(0, 9), window(1, 12);
+  const std::vector<double> levels = {1,  2,  2,    -3, 0.0, -0.0, 999999999.9, -999999999.9, 0.25,
+                                      N0, N0, kNaN, 7,  7,   -5e8};
+  const std::vector<double> special = {0, -1, N0, kNaN, 3e9, -3e9, 2147483647.0, 2.9, 1e6};
+  Rng rng(2111111);
   for (int round = 0; round < 300; ++round) {
     const size_t size = 1 + static_cast<size_t>(round % 50) * 3;
-    Series x(size), perBar(size);
-    for (double& v : x) v = levels[level(rng)];
-    for (double& v : perBar) v = kind(rng) < 3 ? special[pick(rng)] : window(rng);
+    const Series x = Levels(rng, size, levels);
+    const Series perBar = Counts(rng, size, 1, 12, 0.3, special);
     const Series ns[] = {perBar, Series(size, 1.0 + round % 7), Series(size, 0.0)};
     for (const Series& n : ns) {
       for (const Form& f : kForms) {
         const Series want = FixedStartRule(x, n, f.highest, f.bars);
         Series got(size, N0);
         f.kernel(x.data(), n.data(), static_cast<int>(size), got.data());
-        ASSERT_TRUE(SameBits(got, want)) << f.name << " round " << round;
-        ASSERT_TRUE(SameBits(f.oracle(x, n), want)) << f.name << " oracle, round " << round;
+        ASSERT_TRUE(IdenticalBits(got, want)) << f.name << " round " << round;
+        ASSERT_TRUE(IdenticalBits(f.oracle(x, n), want)) << f.name << " oracle, round " << round;
       }
     }
   }
@@ -132,11 +111,11 @@ TEST(ReferenceExtremeStart, AtABillionOnlyTheStartDiffers) {
   for (const Case& c : cases) {
     const Form& f = kForms[c.form];
     const Series n(c.x.size(), c.n);
-    EXPECT_TRUE(SameBits(FixedStartRule(c.x, n, f.highest, f.bars), c.fixedStart)) << c.what;
+    EXPECT_TRUE(IdenticalBits(FixedStartRule(c.x, n, f.highest, f.bars), c.fixedStart)) << c.what;
     Series got(c.x.size(), N0);
     f.kernel(c.x.data(), n.data(), static_cast<int>(c.x.size()), got.data());
-    EXPECT_TRUE(SameBits(got, c.windowStart)) << c.what;
-    EXPECT_TRUE(SameBits(f.oracle(c.x, n), c.windowStart)) << c.what << " oracle";
+    EXPECT_TRUE(IdenticalBits(got, c.windowStart)) << c.what;
+    EXPECT_TRUE(IdenticalBits(f.oracle(c.x, n), c.windowStart)) << c.what << " oracle";
   }
 }
 

@@ -12,60 +12,19 @@
 
 #include "builtins/ReferenceKernels.h"
 #include "tests/ReferenceOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;  // the null value
+using namespace lumo::testsupport;
 const double kNaN = std::nan("");
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-std::string Show(const Series& s) {
-  std::string t = "{";
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i) t += ", ";
-    t += s[i] == N0 ? std::string("null") : std::to_string(s[i]);
-  }
-  return t + "}";
-}
-
-// Bit for bit; any NaN matches any NaN.
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << Show(got) << ", want "
-                                           << Show(want);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using Kernel1 = void (*)(const double*, int, double*);
-using Kernel2 = void (*)(const double*, const double*, int, double*);
-
-Series Apply(Kernel2 f, const Series& x, const Series& n) {
-  Series out(x.size(), N0);
-  f(x.data(), n.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
-Series Apply(Kernel1 f, const Series& x) {
-  Series out(x.size(), N0);
-  f(x.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
 
 // A case of a two-argument kernel; an `n` of one element stands for that value on every bar.
 struct Case2 {
   const char* what;
-  Kernel2 kernel;
+  K2 kernel;
   Series x, n, want;
 };
 
@@ -163,46 +122,23 @@ TEST(ReferenceKernel, WindowExtremesPerBarN) {
 }
 
 // Values from a few levels (ties), with nulls, NaN, signed zeros and values beyond a billion.
-Series RandomValues(std::mt19937& rng, size_t size) {
-  const double levels[] = {1, 2, 3, 3.5, -1, 0.0, -0.0, 2e9, -2e9, N0, N0, kNaN};
-  std::uniform_int_distribution<size_t> pick(0, std::size(levels) - 1);
-  Series x(size);
-  for (double& v : x) v = levels[pick(rng)];
-  return x;
-}
+const std::vector<double> kValueLevels = {1, 2, 3, 3.5, -1, 0.0, -0.0, 2e9, -2e9, N0, N0, kNaN};
+Series RandomValues(Rng& rng, size_t size) { return Levels(rng, size, kValueLevels); }
 
-Series RandomCounts(std::mt19937& rng, size_t size) {
-  const double special[] = {0, -1, -2.5, N0, kNaN, 3e9, 1e6, 2.7};
-  std::uniform_int_distribution<int> kind(0, 9), window(1, 25);
-  std::uniform_int_distribution<size_t> pick(0, std::size(special) - 1);
-  Series n(size);
-  for (double& v : n) v = kind(rng) < 2 ? special[pick(rng)] : window(rng);
-  return n;
+Series RandomCounts(Rng& rng, size_t size) {
+  return Counts(rng, size, 1, 25, 0.2, {0, -1, -2.5, N0, kNaN, 3e9, 1e6, 2.7});
 }
 
 // Short windows mixed with N = 0, negative and null bars: long stretches where no window
 // trims the queue, so a queue sized for the longest window fills up.
-Series RandomShortCounts(std::mt19937& rng, size_t size) {
-  const double special[] = {0, 0, 0, -1, N0, 4.5};
-  std::uniform_int_distribution<int> kind(0, 9), window(1, 4);
-  std::uniform_int_distribution<size_t> pick(0, std::size(special) - 1);
-  Series n(size);
-  for (double& v : n) v = kind(rng) < 7 ? special[pick(rng)] : window(rng);
-  return n;
+Series RandomShortCounts(Rng& rng, size_t size) {
+  return Counts(rng, size, 1, 4, 0.7, {0, 0, 0, -1, N0, 4.5});
 }
 
 // A steady fall (odd rounds) or rise with ties, nulls and NaN: long monotonic runs keep many
 // bars in a queue of window extremes.
-Series RandomTrend(std::mt19937& rng, size_t size, bool falling) {
-  std::uniform_int_distribution<int> kind(0, 19);
-  Series x(size);
-  double level = 0;
-  for (double& v : x) {
-    const int c = kind(rng);
-    if (c > 2) level += falling ? -1 : 1;
-    v = c == 0 ? N0 : c == 1 ? kNaN : level;
-  }
-  return x;
+Series RandomTrend(Rng& rng, size_t size, bool falling) {
+  return Walk(rng, size, {0, falling ? -1 : 0, falling ? 0 : 1, 0.1, {N0, kNaN}});
 }
 
 TEST(ReferenceKernel, WindowExtremesMatchTheOracle) {
@@ -363,12 +299,12 @@ TEST(ReferenceKernel, ZeroBarsReadNothing) {
   k::ValueWhen(nullptr, nullptr, 0, nullptr);
   k::ReferenceByDate(nullptr, nullptr, nullptr, 0, 0, nullptr);
   k::ReferenceByDate(nullptr, nullptr, nullptr, 5, 0, nullptr);
-  for (Kernel2 f : {k::Reference, k::ReferenceFillBack, k::ReferenceForward,
+  for (K2 f : {k::Reference, k::ReferenceFillBack, k::ReferenceForward,
                     k::ReferenceForwardHold, k::Highest, k::LowestBars, k::CountTrue,
                     k::BarsSinceWithin, k::SumBars}) {
     f(nullptr, nullptr, 0, nullptr);
   }
-  for (Kernel1 f : {k::Negate, k::BarsCount, k::BarsLast, k::BarsSince, k::BarsNext,
+  for (K1 f : {k::Negate, k::BarsCount, k::BarsLast, k::BarsSince, k::BarsNext,
                     k::BarsLastCount, k::TopRange, k::LowRange}) {
     f(nullptr, 0, nullptr);
   }
@@ -380,7 +316,7 @@ TEST(ReferenceKernel, ZeroBarsReadNothing) {
 
 struct Case1 {
   const char* what;
-  Kernel1 kernel;
+  K1 kernel;
   Series x, want;
 };
 
@@ -508,19 +444,13 @@ TEST(ReferenceKernel, SumbarMatchesTheScan) {
   }
 }
 
-Series RandomConditions(std::mt19937& rng, size_t size) {
-  const double levels[] = {0, 0, 0, 1, 1, -1, 1e-17, kNaN, N0, 0.5};
-  std::uniform_int_distribution<size_t> pick(0, std::size(levels) - 1);
-  Series x(size);
-  for (double& v : x) v = levels[pick(rng)];
-  return x;
-}
+const std::vector<double> kConditionLevels = {0, 0, 0, 1, 1, -1, 1e-17, kNaN, N0, 0.5};
 
 TEST(ReferenceKernel, CountersMatchTheOracle) {
   std::mt19937 rng(2111);
   for (int round = 0; round < 60; ++round) {
     const size_t size = 1 + round * 5;
-    const Series c = RandomConditions(rng, size);
+    const Series c = Levels(rng, size, kConditionLevels);
     const Series v = RandomValues(rng, size);
     const Series ns[] = {RandomCounts(rng, size), RandomShortCounts(rng, size),
                          Series(size, 1.0 + round % 9), Series(size, 0.0)};

@@ -12,12 +12,12 @@
 #include "builtins/Handlers.h"
 #include "builtins/SignalFilterKernels.h"
 #include "runtime/Numbers.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Series Fill(size_t n, double v) { return Series(n, v); }
@@ -27,13 +27,6 @@ Series On(size_t n, std::initializer_list<int> bars) {
   Series s(n, 0.0);
   for (int b : bars) s[static_cast<size_t>(b)] = 1.0;
   return s;
-}
-
-Series Run2(void (*kernel)(const double*, const double*, int, double*), const Series& x,
-            const Series& n) {
-  Series out(x.size(), N0);
-  kernel(x.data(), n.data(), static_cast<int>(x.size()), out.data());
-  return out;
 }
 
 // The plain forms: FILTER and FILTERX walk every bar, BACKSET sets every window in turn.
@@ -99,7 +92,7 @@ TEST(SignalFilterKernel, FilterFilterXAndBackSetOnHandWorkedSignals) {
       {"BACKSET int32 max", k::BackSet, On(4, {2}), Fill(4, 2147483647.0), {1, 1, 1, 0}},
       {"BACKSET beyond int32", k::BackSet, On(4, {2}), Fill(4, 3e9), {0, 0, 0, 0}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Run2(c.kernel, c.x, c.n), c.want) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(Apply(c.kernel, c.x, c.n), c.want) << c.name;
 }
 
 TEST(SignalFilterKernel, OnePassFormsMatchThePlainOnesOnRandomSignals) {
@@ -116,9 +109,9 @@ TEST(SignalFilterKernel, OnePassFormsMatchThePlainOnesOnRandomSignals) {
       const int c = kind(rng);
       v = c < 5 ? N0 : c < 7 ? 3e9 : c < 9 ? 2147483647.0 : len(rng) + (c % 2) * 0.75;
     }
-    EXPECT_EQ(Run2(k::FilterForward, x, w), PlainFilter(x, w, false)) << "FILTER round " << round;
-    EXPECT_EQ(Run2(k::FilterBackward, x, w), PlainFilter(x, w, true)) << "FILTERX round " << round;
-    EXPECT_EQ(Run2(k::BackSet, x, w), PlainBackSet(x, w)) << "BACKSET round " << round;
+    EXPECT_EQ(Apply(k::FilterForward, x, w), PlainFilter(x, w, false)) << "FILTER round " << round;
+    EXPECT_EQ(Apply(k::FilterBackward, x, w), PlainFilter(x, w, true)) << "FILTERX round " << round;
+    EXPECT_EQ(Apply(k::BackSet, x, w), PlainBackSet(x, w)) << "BACKSET round " << round;
   }
 }
 

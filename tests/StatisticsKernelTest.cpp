@@ -13,53 +13,12 @@
 #include "builtins/MovingAverageKernels.h"
 #include "builtins/StatisticsKernels.h"
 #include "runtime/Numbers.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
-const double NaN = std::nan("");
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-std::string Show(const Series& s) {
-  std::string t = "{";
-  for (double v : s) t += (v == N0 ? std::string("null") : std::to_string(v)) + " ";
-  return t + "}";
-}
-
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure()
-             << "bar " << i << ": got " << Show(got) << " want " << Show(want);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using K2 = void (*)(const double*, const double*, int, double*);
-using K3 = void (*)(const double*, const double*, const double*, int, double*);
-
-Series Apply(K2 f, const Series& x, const Series& n) {
-  Series out(x.size(), N0);
-  f(x.data(), n.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
-Series Apply(K2 f, const Series& x, double n) { return Apply(f, x, Series(x.size(), n)); }
-Series Apply(K3 f, const Series& x, const Series& y, double n) {
-  Series out(x.size(), N0);
-  const Series ns(x.size(), n);
-  f(x.data(), y.data(), ns.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
+using namespace lumo::testsupport;
 
 // Windows of three: {1,2,3} mean 2, {2,3,7} mean 4, {3,7,5} mean 5, {7,5,3} mean 5.
 const Series kX = {1, 2, 3, 7, 5, 3};

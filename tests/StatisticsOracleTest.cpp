@@ -15,46 +15,13 @@
 
 #include "builtins/StatisticsKernels.h"
 #include "tests/StatisticsOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
-const double NaN = std::nan("");
-const double Inf = std::numeric_limits<double>::infinity();
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << got[i] << " want "
-                                           << want[i];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-using K2 = void (*)(const double*, const double*, int, double*);
-using K3 = void (*)(const double*, const double*, const double*, int, double*);
-
-Series Apply(K2 f, const Series& x, const Series& n) {
-  Series out(x.size(), N0);
-  f(x.data(), n.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
-Series Apply(K3 f, const Series& x, const Series& y, const Series& n) {
-  Series out(x.size(), N0);
-  f(x.data(), y.data(), n.data(), static_cast<int>(x.size()), out.data());
-  return out;
-}
+using namespace lumo::testsupport;
 
 // Prices on a random walk held as floats (as bar records carry them), with runs of one value,
 // zeros, nulls and NaN.
@@ -86,17 +53,12 @@ const double kHostileWindows[] = {1,    2,    3,   5,   20,           0,        
                                   -2147483648.0, -2147483649.0, 60, 7};
 constexpr int kHostileCount = sizeof kHostileWindows / sizeof kHostileWindows[0];
 
-Series RandomWindows(std::mt19937& rng, size_t size, bool perBar) {
-  Series n(size);
-  if (!perBar) {
-    n.assign(size, kHostileWindows[rng() % kHostileCount]);
-    return n;
-  }
+const std::vector<double> kWindowKnobs(std::begin(kHostileWindows), std::end(kHostileWindows));
+
+Series RandomWindows(Rng& rng, size_t size, bool perBar) {
+  if (!perBar) return Series(size, kHostileWindows[rng() % kHostileCount]);
   // Mostly small usable windows, so that most bars get a value, with hostile values mixed in.
-  for (double& v : n) {
-    v = (rng() % 3 == 0) ? kHostileWindows[rng() % kHostileCount] : static_cast<double>(1 + rng() % 6);
-  }
-  return n;
+  return Counts(rng, size, 1, 6, 1.0 / 3, kWindowKnobs);
 }
 
 TEST(StatisticsOracle, WindowStatisticsMatchTheOneBarAtATimeRule) {

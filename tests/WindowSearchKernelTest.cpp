@@ -14,12 +14,12 @@
 #include "WindowSearchOracle.h"
 #include "builtins/Handlers.h"
 #include "builtins/WindowSearchKernels.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Series Fill(size_t n, double v) { return Series(n, v); }
