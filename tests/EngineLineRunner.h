@@ -1,9 +1,10 @@
 // What the engine tests that run formulas over their own bars share: a host with no data to
-// give, and a run of one line.
+// give, and a run of one line or of several.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ inline std::vector<double> RunLine(CFormulaCore* core, const std::string& name, 
   EXPECT_NE(values, nullptr) << source;
   if (values == nullptr) return {};
   return std::vector<double>(values, values + barCount);
+}
+
+// Runs source on core and returns the named lines, each over the run's bars; a line that is
+// missing (or a source that does not compile) comes back empty, with a test failure.
+inline std::vector<std::vector<double>> RunLines(CFormulaCore* core, const std::string& source,
+                                                 std::initializer_list<const char*> names) {
+  char err[1024] = "";
+  int barCount = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source.c_str(), &barCount, err);
+  EXPECT_NE(cursor, nullptr) << source << ": " << err;
+  std::vector<std::vector<double>> lines;
+  for (const char* name : names) {
+    const double* values = cursor != nullptr ? FORMULA_CORE_GetResult(core, cursor, name) : nullptr;
+    EXPECT_NE(values, nullptr) << source << " " << name;
+    lines.push_back(values != nullptr ? std::vector<double>(values, values + barCount) : std::vector<double>());
+  }
+  return lines;
 }
 
 }  // namespace enginetest

@@ -11,82 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "EngineLineRunner.h"
+#include "tests/support/FormulaBars.h"
 #include "FormulaCore.h"
 #include "builtins/StatisticsKernels.h"
 
 namespace {
 
+using namespace lumo::testsupport;
+
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-class LogicStatisticsFormula : public ::testing::Test {
+class LogicStatisticsFormula : public FormulaBarsTest {
  protected:
-  void SetUp() override {
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> step(-3, 3);
-    int cents = 1000;
-    for (int i = 0; i < 120; ++i) {
-      KLINE_ITEM b;
-      std::memset(&b, 0, sizeof b);
-      b.time.year = 2012;
-      b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-      b.time.day = static_cast<uint8_t>(1 + i % 28);
-      b.time.hour = 15;
-      cents = std::max(100, cents + 10 * step(rng));
-      const double price = cents / 100.0;
-      b.close = static_cast<float>(price);
-      b.open = static_cast<float>(price + (i % 3 - 1) * 0.1);
-      b.high = static_cast<float>(price + 0.2);
-      b.low = static_cast<float>(price - 0.2);
-      b.volume = 1000 + i;
-      b.amount = 1e4 * price;
-      bars_.push_back(b);
-      close_.push_back(b.close);
-      open_.push_back(b.open);
-      high_.push_back(b.high);
-      low_.push_back(b.low);
-    }
-    core_ = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "", 0, 9, 5, "000002",
-                                               bars_.front().time, bars_.back().time,
-                                               bars_.data(), static_cast<int>(bars_.size()));
-    ASSERT_NE(core_, nullptr);
-  }
-  void TearDown() override { FORMULA_CORE_Destroy(core_); }
-
-  // Runs source once on the engine and returns the named output lines.
-  std::vector<Series> Outputs(const std::string& source, std::initializer_list<const char*> names) {
-    char err[1024] = "";
-    int barCount = 0;
-    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core_, source.c_str(), &barCount, err);
-    EXPECT_NE(cursor, nullptr) << source << ": " << err;
-    std::vector<Series> lines;
-    for (const char* name : names) {
-      const double* values =
-          cursor != nullptr ? FORMULA_CORE_GetResult(core_, cursor, name) : nullptr;
-      EXPECT_NE(values, nullptr) << source << " " << name;
-      lines.push_back(values != nullptr ? Series(values, values + barCount) : Series());
-    }
-    return lines;
-  }
-
-  Series Output(const std::string& source, const char* name) {
-    return Outputs(source, {name}).front();
-  }
-
-  Series Line(const std::string& expr) {
-    const std::string name = "L" + std::to_string(++lines_);
-    return Output(name + ":" + expr + ";", name.c_str());
-  }
-
-  std::vector<KLINE_ITEM> bars_;
-  Series close_, open_, high_, low_;
-  CFormulaCore* core_ = nullptr;
-  int lines_ = 0;
+  LogicStatisticsFormula() : FormulaBarsTest({11, 120, 2012, 0.1, 3}) {}
 };
 
 TEST_F(LogicStatisticsFormula, SelectionNamesPickTheirOperands) {

@@ -10,62 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "EngineLineRunner.h"
+#include "tests/support/FormulaBars.h"
 #include "FormulaCore.h"
 
 namespace {
 
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-class ReferenceFormula : public ::testing::Test {
+class ReferenceFormula : public FormulaBarsTest {
  protected:
-  void SetUp() override {
-    std::mt19937 rng(911);
-    std::uniform_real_distribution<double> step(-0.3, 0.3);
-    double price = 10;
-    for (int i = 0; i < 200; ++i) {
-      KLINE_ITEM b;
-      std::memset(&b, 0, sizeof b);
-      b.time.year = 2021;
-      b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-      b.time.day = static_cast<uint8_t>(1 + i % 28);
-      b.time.hour = 15;
-      price = std::max(1.0, price + step(rng));
-      const float open = static_cast<float>(price + step(rng) / 2);
-      const float close = static_cast<float>(price);
-      b.open = open;
-      b.close = close;
-      b.high = std::max(open, close) + 0.1f;
-      b.low = std::min(open, close) - 0.1f;
-      b.volume = 1000 + i;
-      b.amount = 2.5e9 + 1e7 * (i % 17);  // daily turnover above a billion
-      bars_.push_back(b);
-      close_.push_back(static_cast<double>(float{b.close}));
-      open_.push_back(static_cast<double>(float{b.open}));
-      high_.push_back(static_cast<double>(float{b.high}));
-      amount_.push_back(double{b.amount});
-    }
-    const KLINE_TIME start = bars_.front().time, end = bars_.back().time;
-    core_ = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "", 0, 9, 5, "000002", start, end,
-                                               bars_.data(), static_cast<int>(bars_.size()));
-    ASSERT_NE(core_, nullptr);
-  }
-  void TearDown() override { FORMULA_CORE_Destroy(core_); }
-
-  Series Line(const std::string& expr) {
-    return enginetest::RunLine(core_, "L" + std::to_string(++lines_), expr);
-  }
-
-  int Bars() const { return static_cast<int>(bars_.size()); }
-
-  std::vector<KLINE_ITEM> bars_;
-  Series close_, open_, high_, amount_;
-  CFormulaCore* core_ = nullptr;
-  int lines_ = 0;
+  ReferenceFormula() : FormulaBarsTest({911, 200, 2021, 0, 3, 0.3, 0.1f, 2.5e9}) {}
 };
 
 TEST_F(ReferenceFormula, ReferencesByOffsetAndDate) {

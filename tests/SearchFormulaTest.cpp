@@ -9,59 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "EngineLineRunner.h"
+#include "tests/support/FormulaBars.h"
 #include "FormulaCore.h"
 #include "WindowSearchOracle.h"
 #include "builtins/DirectionSegmentKernels.h"
 
 namespace {
 
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-class SearchFormula : public ::testing::Test {
+class SearchFormula : public FormulaBarsTest {
  protected:
-  void SetUp() override {
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> step(-3, 3);  // whole ticks: many ties
-    int ticks = 1000;
-    for (int i = 0; i < 250; ++i) {
-      KLINE_ITEM b;
-      std::memset(&b, 0, sizeof b);
-      b.time.year = 2001;
-      b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-      b.time.day = static_cast<uint8_t>(1 + i % 28);
-      b.time.hour = 15;
-      ticks = std::max(100, ticks + step(rng));
-      b.close = static_cast<float>(ticks / 100.0);
-      b.open = static_cast<float>((ticks + step(rng)) / 100.0);
-      const float c = b.close, o = b.open;  // packed fields: by value
-      b.high = std::max(c, o) + 0.05f;
-      b.low = std::min(c, o) - 0.05f;
-      b.volume = 1000 + i;
-      bars_.push_back(b);
-      close_.push_back(b.close);
-      open_.push_back(b.open);
-      high_.push_back(b.high);
-    }
-    core_ = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "", 0, 9, 5, "000002", bars_.front().time,
-                                               bars_.back().time, bars_.data(), static_cast<int>(bars_.size()));
-    ASSERT_NE(core_, nullptr);
-  }
-  void TearDown() override { FORMULA_CORE_Destroy(core_); }
-
-  Series Line(const std::string& expr) {
-    return enginetest::RunLine(core_, "L" + std::to_string(++lines_), expr);
-  }
-  Series Fill(double v) const { return Series(close_.size(), v); }
-
-  std::vector<KLINE_ITEM> bars_;
-  Series close_, open_, high_;
-  CFormulaCore* core_ = nullptr;
-  int lines_ = 0;
+  SearchFormula() : FormulaBarsTest({11, 250, 2001, 0.01, 3, 0, 0.05f, 0}) {}
 };
 
 TEST_F(SearchFormula, WindowSearchArgumentsArriveInOrder) {
