@@ -17,8 +17,12 @@ double DateNumber(const CivilDate& c) {
   return static_cast<double>((c.year - 1900) * 10000 + c.month * 100 + c.day);
 }
 
-// A date number split into full year, month and day; false for a month outside 1..12.
-bool SplitDate(int d, int64_t& year, int& month, int& day) {
+// A date number within [lo, hi] split into full year, month and day; false for the null value,
+// a number outside the range and a month outside 1..12.
+bool ReadDateNumber(double value, int lo, int hi, int64_t& year, int& month, int& day) {
+  if (value == kNull) return false;
+  const int d = TruncToInt32(value);
+  if (d < lo || d > hi) return false;
   year = d / 10000 + 1900;
   month = (d % 10000) / 100;
   day = d % 100;
@@ -89,12 +93,9 @@ void BarWeekdays(const KLINE_ITEM* bars, int count, double* out) {
 }
 
 double DateToDay1970(double date) {
-  if (date == kNull) return kNull;
-  const int d = TruncToInt32(date);
-  if (d < 700101 || d > 1991231) return kNull;
   int64_t year;
   int month, day;
-  if (!SplitDate(d, year, month, day)) return kNull;
+  if (!ReadDateNumber(date, 700101, 1991231, year, month, day)) return kNull;  // 1970-01-01 .. 2099-12-31
   // The day is not checked against the month's length: 700132 counts like 700201.
   return static_cast<double>(DaysFromCivil(year, month, 1) + day);
 }
@@ -106,12 +107,9 @@ double Day1970ToDate(double days) {
 }
 
 double DateToDay1990(double date) {
-  if (date == kNull) return kNull;
-  const int d = TruncToInt32(date);
-  if (d < 901219 || d > 1991231) return kNull;
   int64_t year;
   int month, day;
-  if (!SplitDate(d, year, month, day)) return kNull;
+  if (!ReadDateNumber(date, 901219, 1991231, year, month, day)) return kNull;  // 1990-12-19 .. 2099-12-31
   if (year == 1990) return static_cast<double>(day - 19);
   return static_cast<double>(DaysFromCivil(year, month, 1) - DaysFromCivil(1991, 1, 1) + day + 12);
 }
