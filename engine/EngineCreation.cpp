@@ -23,9 +23,9 @@ bool Wants(const CreationPlan& plan, bool (*scanner)(const char*), const char* s
   return !plan.forFormula || scanner(source);
 }
 
-CFormulaCore* RunSequence(const CreationPlan& plan, const EngineArgs& args, CFormulaCore* core,
-                          const KLINE_ITEM* callerBars, int callerCount, FORMULA* formula,
-                          void* hostContext) {
+// Fills core; false where the plan refuses an engine without bars.
+bool RunSequence(const CreationPlan& plan, const EngineArgs& args, CFormulaCore* core,
+                 const KLINE_ITEM* callerBars, int callerCount, FORMULA* formula, void* hostContext) {
   CMyParserBase& ctx = core->Context();
   const char* source = formula != nullptr && formula->src != nullptr ? formula->src : "";
   if (hostContext != nullptr) {
@@ -46,8 +46,7 @@ CFormulaCore* RunSequence(const CreationPlan& plan, const EngineArgs& args, CFor
     barCount = answer != nullptr ? host.Count() : 0;
     if (plan.refuseWithoutBars && (answer == nullptr || barCount <= 0)) {
       if (answer != nullptr) host.Release(answer, REQ_KLINE);
-      DeleteFormulaCore(core);
-      return nullptr;
+      return false;
     }
     barsHeld.Hold(answer);  // a null answer is handed back too
     bars = static_cast<const KLINE_ITEM*>(answer);
@@ -104,7 +103,7 @@ CFormulaCore* RunSequence(const CreationPlan& plan, const EngineArgs& args, CFor
     ctx.m_pStkBkData = nullptr;
     ctx.m_pFinFutureTargetData = nullptr;
   }
-  return core;
+  return true;
 }
 
 }  // namespace
@@ -114,9 +113,10 @@ CFormulaCore* CreateEngine(const CreationPlan& plan, const EngineArgs& args, con
   CFormulaCore* core = nullptr;
   try {
     core = NewFormulaCore(args, plan.forFormula);
-    return RunSequence(plan, args, core, bars, count, formula, hostContext);
+    if (RunSequence(plan, args, core, bars, count, formula, hostContext)) return core;
   } catch (...) {
-    DeleteFormulaCore(core);
-    return nullptr;
+    // No memory: every held buffer went back on the way out; the engine goes below.
   }
+  DeleteFormulaCore(core);
+  return nullptr;
 }
