@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <ctime>
 
+#include "runtime/CivilCalendar.h"
 #include "runtime/Numbers.h"
 
 namespace lumo::kernels {
@@ -12,41 +13,16 @@ namespace {
 
 constexpr double kNull = DBL_MAX;
 
-struct Civil {
-  int64_t year;
-  int month;
-  int day;
-};
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (exact over the whole int64
-// range of days that can occur here).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-Civil CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return Civil{yoe + era * 400 + (m <= 2), m, d};
-}
-
-double DateNumber(const Civil& c) {
+double DateNumber(const CivilDate& c) {
   return static_cast<double>((c.year - 1900) * 10000 + c.month * 100 + c.day);
 }
 
-// A date number split into full year, month and day; false for a month outside 1..12.
-bool SplitDate(int d, int64_t& year, int& month, int& day) {
+// A date number within [lo, hi] split into full year, month and day; false for the null value,
+// a number outside the range and a month outside 1..12.
+bool ReadDateNumber(double value, int lo, int hi, int64_t& year, int& month, int& day) {
+  if (value == kNull) return false;
+  const int d = TruncToInt32(value);
+  if (d < lo || d > hi) return false;
   year = d / 10000 + 1900;
   month = (d % 10000) / 100;
   day = d % 100;
@@ -80,18 +56,10 @@ int DateNumberOf(const KLINE_TIME& t) {
 
 int Weekday(const KLINE_TIME& t) {
   if (t.year > 3000) return -1;
-  std::tm tm{};
-  tm.tm_year = static_cast<int>(t.year) - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;  // the zone's rules decide whether daylight saving is in force
-  const std::time_t when = std::mktime(&tm);
+  const int64_t when = LocalFieldsToTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
   if (when < 0) return -1;
   std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return -1;
+  if (!LocalTimeOf(when, &local)) return -1;
   // A date normalised past the last convertible day is refused as well.
   if (local.tm_year + 1900 > 3000) return -1;
   return local.tm_wday;
@@ -125,12 +93,9 @@ void BarWeekdays(const KLINE_ITEM* bars, int count, double* out) {
 }
 
 double DateToDay1970(double date) {
-  if (date == kNull) return kNull;
-  const int d = TruncToInt32(date);
-  if (d < 700101 || d > 1991231) return kNull;
   int64_t year;
   int month, day;
-  if (!SplitDate(d, year, month, day)) return kNull;
+  if (!ReadDateNumber(date, 700101, 1991231, year, month, day)) return kNull;  // 1970-01-01 .. 2099-12-31
   // The day is not checked against the month's length: 700132 counts like 700201.
   return static_cast<double>(DaysFromCivil(year, month, 1) + day);
 }
@@ -142,12 +107,9 @@ double Day1970ToDate(double days) {
 }
 
 double DateToDay1990(double date) {
-  if (date == kNull) return kNull;
-  const int d = TruncToInt32(date);
-  if (d < 901219 || d > 1991231) return kNull;
   int64_t year;
   int month, day;
-  if (!SplitDate(d, year, month, day)) return kNull;
+  if (!ReadDateNumber(date, 901219, 1991231, year, month, day)) return kNull;  // 1990-12-19 .. 2099-12-31
   if (year == 1990) return static_cast<double>(day - 19);
   return static_cast<double>(DaysFromCivil(year, month, 1) - DaysFromCivil(1991, 1, 1) + day + 12);
 }

@@ -1,11 +1,14 @@
 #include "engine/EngineDataLoading.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "FormulaCore.h"
 #include "engine/BarSearch.h"
 #include "engine/CapitalLookup.h"
-#include "engine/FormulaCoreHandle.h"
+#include "engine/PfinLookup.h"
+#include "engine/TradeMinutes.h"
 
 const char* MainIndexCode(int market) { return market == 1 ? "000001" : "399001"; }
 
@@ -31,30 +34,24 @@ void AppendZeroCapital(CMyParserBase& ctx) {
   }
 }
 
-void LoadBarsAndIndex(CFormulaCore* core, const KLINE_ITEM* bars, int count, const KLINE_ITEM* index,
-                      int indexCount, bool alignByScan) {
-  CMyParserBase& ctx = core->Context();
+uint32_t LoadBarsAndIndex(CMyParserBase& ctx, const KLINE_ITEM* bars, int count, const KLINE_ITEM* index,
+                          int indexCount, IndexAlignment alignment) {
   if (index != nullptr && indexCount >= 1) {
-    if (alignByScan)
+    if (alignment == IndexAlignment::kForwardScan)
       AlignIndexByForwardScan(bars, count, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
     else
       AlignIndexByBisection(bars, count, index, indexCount, ctx.m_vecKLine, ctx.m_vecIndexKLine);
-  } else {
-    if (bars != nullptr && count > 0) ctx.m_vecKLine.insert(ctx.m_vecKLine.end(), bars, bars + count);
-    DeferMarketData(core, MARKET_DATA_INDEX_BARS);
+    return MARKET_DATA_BAR_TIMES;
   }
-  DeferMarketData(core, MARKET_DATA_BAR_TIMES);
+  if (bars != nullptr && count > 0) ctx.m_vecKLine.insert(ctx.m_vecKLine.end(), bars, bars + count);
+  return MARKET_DATA_BAR_TIMES | MARKET_DATA_INDEX_BARS;
 }
 
-void LoadCapitalLinear(CFormulaCore* core, HostRequest& host) {
-  CMyParserBase& ctx = core->Context();
+uint32_t LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host) {
   HeldHostBuffer held(host, REQ_CAPITAL);
   void* data = host.Ask(REQ_CAPITAL, 0);
   held.Hold(data, data != nullptr);
-  if (data == nullptr) {
-    DeferMarketData(core, MARKET_DATA_CAPITAL);
-    return;
-  }
+  if (data == nullptr) return MARKET_DATA_CAPITAL;
   const auto* records = static_cast<const CAPITAL_ITEM*>(data);
   const int count = host.Count();
   ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
@@ -66,20 +63,15 @@ void LoadCapitalLinear(CFormulaCore* core, HostRequest& host) {
     ctx.m_vecCapital.push_back(c);
   }
   held.Release();
+  return 0;
 }
 
-void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover, CFormulaCore* core) {
+uint32_t LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover) {
   HeldHostBuffer held(host, REQ_CAPITAL);
   void* data = host.Ask(REQ_CAPITAL, 0);
   held.Hold(data, data != nullptr);
   const int count = host.Count();
-  if (data == nullptr || count <= 0) {
-    if (core != nullptr)
-      DeferMarketData(core, MARKET_DATA_CAPITAL);
-    else
-      AppendZeroCapital(ctx);
-    return;  // a non-null buffer is handed back all the same
-  }
+  if (data == nullptr || count <= 0) return MARKET_DATA_CAPITAL;  // a non-null buffer goes back all the same
   auto* records = static_cast<CAPITAL_ITEM*>(data);
   SortCapitalNewestFirst(records, count);
   ctx.m_vecCapital.reserve(ctx.m_vecCapital.size() + ctx.m_vecKLine.size());
@@ -99,24 +91,57 @@ void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover, 
     ++i;
   }
   held.Release();
+  return 0;
 }
 
-void LoadFinance(CMyParserBase& ctx, HostRequest& host) {
-  void* data = host.Ask(REQ_FINANCE, 0);
+namespace {
+
+// A record the host answers with, copied whole and handed back; zero without an answer.
+template <class Record>
+void CopyAnswer(HostRequest& host, int request, Record& into) {
+  void* data = host.Ask(request, 0);
   if (data == nullptr) {
-    std::memset(&ctx.m_finance, 0, sizeof(ctx.m_finance));
+    std::memset(&into, 0, sizeof(into));
     return;
   }
-  std::memcpy(&ctx.m_finance, data, sizeof(ctx.m_finance));
-  host.Release(data, REQ_FINANCE);
+  std::memcpy(&into, data, sizeof(into));
+  host.Release(data, request);
 }
 
-void LoadQuote(CMyParserBase& ctx, HostRequest& host) {
-  void* data = host.Ask(REQ_QUOTE, 0);
-  if (data == nullptr) {
-    std::memset(&ctx.m_quote, 0, sizeof(ctx.m_quote));
-    return;
+}  // namespace
+
+void LoadFinance(CMyParserBase& ctx, HostRequest& host) { CopyAnswer(host, REQ_FINANCE, ctx.m_finance); }
+
+void LoadQuote(CMyParserBase& ctx, HostRequest& host) { CopyAnswer(host, REQ_QUOTE, ctx.m_quote); }
+
+void LoadHostCountTimeAndStockInfo(CMyParserBase& ctx, HostRequest& host, int market) {
+  host.Ask(REQ_HOST_COUNT, 0);  // the buffer is neither read nor handed back
+  ctx.m_nRequest16Count = host.Count();
+
+  host.Ask(REQ_TIME_OF_DAY, 0);
+  ctx.m_nTimeOfDay = host.Count();
+  int minutes = 0, seconds = 0;
+  TradeMinutesFromOpen(market, ctx.m_nTimeOfDay, &minutes, &seconds);
+  ctx.m_nMinutesFromOpen = minutes;
+  ctx.m_nSecondsFromOpen = seconds;
+
+  CopyAnswer(host, REQ_STOCK_INFO, ctx.m_stockInfo);
+}
+
+void LoadPfinSeries(CMyParserBase& ctx, const HOST_VECTOR* list) {
+  const size_t seriesCount = HostVectorCount(*list, sizeof(PFIN_SERIES));
+  auto* first = static_cast<PFIN_SERIES*>(list->first);
+  const size_t barCount = ctx.m_vecKLine.size();
+  for (size_t s = 0; s < seriesCount; ++s) {
+    PFIN_SERIES* series = first + s;
+    const HOST_VECTOR items = series->items;  // the header by value; the items stay in place
+    if (PfinItemCount(&items) < 1) continue;
+    std::vector<PFIN_ITEM> values(barCount);
+    HOST_VECTOR sortable = items;
+    SortPfinNewestFirst(&sortable);
+    for (size_t i = 0; i < barCount; ++i)
+      FindPfinByDate(&items, KLineDateKey(ctx.m_vecKLine[i].time), &values[i]);
+    const int id = series->id;
+    ctx.m_mapPfin[id] = std::move(values);
   }
-  std::memcpy(&ctx.m_quote, data, sizeof(ctx.m_quote));
-  host.Release(data, REQ_QUOTE);
 }

@@ -1,11 +1,11 @@
 // Steps that fill an engine's data context from the host, shared by the creators.
 #pragma once
 
+#include <cstdint>
+
 #include "KLineData.h"
 #include "ParserBase.h"
 #include "engine/HostRequest.h"
-
-class CFormulaCore;
 
 // A host buffer held during one creation: handed back at the latest when it goes out of
 // scope, so a failure half-way through still returns every buffer exactly once.
@@ -38,29 +38,48 @@ class HeldHostBuffer {
 // The main index's code for a market: "000001" for market 1, "399001" otherwise.
 const char* MainIndexCode(int market);
 
+// The loading steps fill the data context they are given. A part that is a plain function of
+// the bars (MarketDataPart bits: the bar times, index slots without index bars, capital
+// without the host's records) is not built here: the steps return the parts they left, and
+// the engine builds them at once or when first read (CEngineParser::CompleteMarketData).
+
 // Appends the time of every bar of m_vecKLine to m_vecKLineTime.
 void AppendBarTimes(CMyParserBase& ctx);
-
-// Copies the bars into m_vecKLine, with m_vecIndexKLine left to be built when first read when
-// there are no index bars (each slot then holds the security's own bar), and the bar times
-// left to be built when first read. alignByScan picks the forward scan over the bisection.
-// Null bars or a negative count copy nothing.
-void LoadBarsAndIndex(CFormulaCore* core, const KLINE_ITEM* bars, int count, const KLINE_ITEM* index,
-                      int indexCount, bool alignByScan);
-
-// Capital of FORMULA_CORE_Create: request 2; records in ascending order, looked up linearly.
-// Without an answer: one record per bar with its date and zero values, built when first read.
-void LoadCapitalLinear(CFormulaCore* core, HostRequest& host);
-
-// Capital of the other creators: request 2; the host's records sorted newest first and looked
-// up by bisection. When turnover is not null, turnover[i] = volume / floatShares of bar i
-// (0 for a zero or null floatShares). Without records: one record per bar with its date and
-// zero values (built when first read, or at once when core is null).
-void LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover, CFormulaCore* core = nullptr);
 
 // One record per bar with its date and zero values.
 void AppendZeroCapital(CMyParserBase& ctx);
 
+enum class IndexAlignment {
+  kForwardScan,  // FORMULA_CORE_Create: once a bar has no index bar, no later bar gets one
+  kBisection,    // the other creators: the last index bar matched is carried forward
+};
+
+// Copies the bars into m_vecKLine and, when there are index bars, aligns them into
+// m_vecIndexKLine. Null bars or a negative count copy nothing. Leaves the bar times, and
+// without index bars the index slots (each the security's own bar).
+uint32_t LoadBarsAndIndex(CMyParserBase& ctx, const KLINE_ITEM* bars, int count, const KLINE_ITEM* index,
+                          int indexCount, IndexAlignment alignment);
+
+// Capital of FORMULA_CORE_Create: request 2; records in ascending order, looked up linearly.
+// Without an answer it leaves the capital (one record per bar with its date and zero values).
+uint32_t LoadCapitalLinear(CMyParserBase& ctx, HostRequest& host);
+
+// Capital of the other creators: request 2; the host's records sorted newest first and looked
+// up by bisection. When turnover is not null, turnover[i] = volume / floatShares of bar i
+// (0 for a zero or null floatShares). Without records it leaves the capital; a non-null
+// buffer is handed back all the same.
+uint32_t LoadCapitalSorted(CMyParserBase& ctx, HostRequest& host, double* turnover);
+
 // Request 4 into m_finance (zero when null); request 8 into m_quote (zero when null).
 void LoadFinance(CMyParserBase& ctx, HostRequest& host);
 void LoadQuote(CMyParserBase& ctx, HostRequest& host);
+
+// Request 16 into m_nRequest16Count (its buffer neither read nor handed back), request 32
+// into m_nTimeOfDay with the trading minutes and seconds since the open, request 64 into
+// m_stockInfo.
+void LoadHostCountTimeAndStockInfo(CMyParserBase& ctx, HostRequest& host, int market);
+
+// Every series of a request-256 list: one PFIN_ITEM per bar under the series' id. A later
+// series with the same id replaces the earlier entry. The list stays the host's: it is read in
+// place (the items of each series sorted newest first) and never handed back.
+void LoadPfinSeries(CMyParserBase& ctx, const HOST_VECTOR* list);

@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "runtime/CivilCalendar.h"
+
 namespace {
 
 struct DateFields {
@@ -26,63 +28,22 @@ void SetDateTime(KLINE_TIME* out, int year, int month, int day, int hour, int mi
 void DayStart(KLINE_TIME* out, DateFields d) { SetDateTime(out, d.year, d.month, d.day, 0, 0, 0); }
 void DayEnd(KLINE_TIME* out, DateFields d) { SetDateTime(out, d.year, d.month, d.day, 23, 59, 59); }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // Days of a month; a month outside 1-12 (a malformed bar) is read as 12 or 1 so no table is
 // indexed out of range.
 int ClampMonth(int month) { return month < 1 ? 1 : (month > 12 ? 12 : month); }
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int m = ClampMonth(month);
-  return (m == 2 && IsLeapYear(year)) ? 29 : kDays[m - 1];
-}
+int MonthLength(int year, int month) { return DaysInMonth(year, ClampMonth(month)); }
 
-int64_t LocalFieldsToTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  // The bar time is a wall-clock time: let the conversion decide whether daylight saving is in
-  // force, so that converting back gives the same fields. (A flag of 0 would read a summer time
-  // as standard time, and shifting a bar by 0 minutes would move it by an hour.) In zones
-  // without daylight saving, such as UTC and Asia/Shanghai today, the result is the same.
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  return static_cast<int64_t>(t);
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-DateFields CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return DateFields{static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
+DateFields DateOfDays(int64_t days) {
+  const CivilDate c = CivilFromDays(days);
+  return DateFields{static_cast<int>(c.year), c.month, c.day};
 }
 
 // The local date of t (normalised as the calendar conversion normalises it) and its weekday,
 // 0 Sunday to 6 Saturday.
 DateFields LocalDateOf(const KLINE_TIME* t, int& weekday) {
-  const std::time_t tt = static_cast<std::time_t>(KTimeToTime(t));
   std::tm tm{};
-  if (localtime_r(&tt, &tm) == nullptr) {
+  if (!LocalTimeOf(KTimeToTime(t), &tm)) {
     weekday = 0;
     return DateOf(t);
   }
@@ -117,9 +78,8 @@ int64_t KTimeToTime(const KLINE_TIME* t) {
 }
 
 void TimeToKTime(KLINE_TIME* out, int64_t t) {
-  const std::time_t tt = static_cast<std::time_t>(t);
   std::tm tm{};
-  localtime_r(&tt, &tm);
+  LocalTimeOf(t, &tm);
   SetDateTime(out, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
               tm.tm_sec);
 }
@@ -170,19 +130,19 @@ void GetPeriodWindow(int period, const KLINE_TIME* t, KLINE_TIME* start, KLINE_T
       int w = 0;
       const DateFields local = LocalDateOf(&at, w);
       const int64_t day = DaysFromCivil(local.year, local.month, local.day);
-      DayStart(start, CivilFromDays(day - w));
-      DayEnd(end, CivilFromDays(day + (6 - w)));
+      DayStart(start, DateOfDays(day - w));
+      DayEnd(end, DateOfDays(day + (6 - w)));
       break;
     }
     case 11:
       DayStart(start, DateFields{d.year, d.month, 1});
-      DayEnd(end, DateFields{d.year, d.month, DaysInMonth(d.year, d.month)});
+      DayEnd(end, DateFields{d.year, d.month, MonthLength(d.year, d.month)});
       break;
     case 12: {
       const int firstMonth = (ClampMonth(d.month) - 1) / 3 * 3 + 1;
       const int lastMonth = firstMonth + 2;
       DayStart(start, DateFields{d.year, firstMonth, 1});
-      DayEnd(end, DateFields{d.year, lastMonth, DaysInMonth(d.year, lastMonth)});
+      DayEnd(end, DateFields{d.year, lastMonth, MonthLength(d.year, lastMonth)});
       break;
     }
     case 14:
