@@ -19,7 +19,6 @@ using namespace lumo::handlers;
 namespace k = lumo::kernels;
 
 using BarKernel = void (*)(const KLINE_ITEM*, int, double*);
-using SeriesKernel = void (*)(const double*, int, double*);
 
 // The bars a handler may read: at most barCount records of the vector.
 int UsableBars(const std::vector<KLINE_ITEM>* bars, int barCount) {
@@ -35,13 +34,6 @@ void* FromBars(CMyParserBase* parser, int barCount, void* out, BarKernel kernel)
                                                                        : &parser->m_vecKLine;
   const int n = UsableBars(bars, barCount);
   if (n > 0) kernel(bars->data(), n, static_cast<double*>(out));
-  return out;
-}
-
-void* OneSeries(SeriesKernel kernel, int barCount, void* out, void* const* payloads, int payloadCount) {
-  const double* x;
-  if (barCount > 0 && SeriesArgs(out, payloads, payloadCount, 1, &x))
-    kernel(x, barCount, static_cast<double*>(out));
   return out;
 }
 
@@ -135,35 +127,12 @@ LUMO_HANDLER(Builtin_CURRENTTIME) {
   return Constant(barCount, out, (now.hour * 100 + now.minute) * 100 + now.second);
 }
 
-LUMO_HANDLER(Builtin_DATETOD1970) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::DatesToDay1970, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_D1970TODATE) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::Day1970ToDateAll, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_DATETODAY) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::DatesToDay1990, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_DAYTODATE) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::Day1990ToDateAll, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_TIMETOSEC) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::TimesToSeconds, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_SECTOTIME) {
-  (void)parser, (void)index, (void)func;
-  return OneSeries(k::SecondsToTimeAll, barCount, out, payloads, payloadCount);
-}
+LUMO_KERNEL_HANDLER(Builtin_DATETOD1970, Run1, k::DatesToDay1970)
+LUMO_KERNEL_HANDLER(Builtin_D1970TODATE, Run1, k::Day1970ToDateAll)
+LUMO_KERNEL_HANDLER(Builtin_DATETODAY, Run1, k::DatesToDay1990)
+LUMO_KERNEL_HANDLER(Builtin_DAYTODATE, Run1, k::Day1990ToDateAll)
+LUMO_KERNEL_HANDLER(Builtin_TIMETOSEC, Run1, k::TimesToSeconds)
+LUMO_KERNEL_HANDLER(Builtin_SECTOTIME, Run1, k::SecondsToTimeAll)
 
 LUMO_HANDLER(Builtin_TFILT) {
   (void)index, (void)func;
