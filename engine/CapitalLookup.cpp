@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/DateKeySearch.h"
+
 namespace {
 int DateKey(int year, int month, int day) { return (year * 100 + month) * 100 + day; }
 }  // namespace
@@ -42,18 +44,9 @@ void LinearCapitalWalk::Find(uint16_t year, uint8_t month, uint8_t day, CAPITAL_
 void FindCapitalByDate(CAPITAL_ITEM* records, int count, uint16_t year, uint8_t month, uint8_t day,
                        CAPITAL_ITEM* out) {
   if (records == nullptr || count <= 0 || out == nullptr) return;
-  const int barKey = DateKey(year, month, day);
-  int low = 0;
-  int high = count;  // first record whose key is not greater than the bar's, in [low, high]
-  while (low < high) {
-    const int mid = low + (high - low) / 2;
-    if (CapitalDateKey(records[mid]) > barKey)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low == count) low = count - 1;
-  std::memcpy(out, &records[low], sizeof(CAPITAL_ITEM));
+  const int at = NewestNotLaterThan(records, count, DateKey(year, month, day),
+                                    [](const CAPITAL_ITEM& c) { return CapitalDateKey(c); });
+  std::memcpy(out, &records[at], sizeof(CAPITAL_ITEM));
 }
 
 void SortCapitalNewestFirst(CAPITAL_ITEM* records, int count) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/DateKeySearch.h"
+
 namespace {
 PFIN_ITEM* ItemsOf(const HOST_VECTOR* items) {
   void* first = items->first;
@@ -33,15 +35,6 @@ void FindPfinByDate(const HOST_VECTOR* items, int dateKey, PFIN_ITEM* out) {
   const int n = PfinItemCount(items);
   if (n < 1 || out == nullptr) return;
   const PFIN_ITEM* first = ItemsOf(items);
-  int low = 0;
-  int high = n;
-  while (low < high) {
-    const int mid = low + (high - low) / 2;
-    if (DateOf(first[mid]) > dateKey)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low == n) low = n - 1;
-  std::memcpy(out, &first[low], sizeof(PFIN_ITEM));
+  const int at = NewestNotLaterThan(first, n, dateKey, [](const PFIN_ITEM& p) { return DateOf(p); });
+  std::memcpy(out, &first[at], sizeof(PFIN_ITEM));
 }
