@@ -138,6 +138,10 @@ bool ReadBlockTable(const std::string& path, HostTables& tables, std::string& er
     std::vector<BLOCK_INFO*>& list = kind == 1 ? it->second.region : kind == 2 ? it->second.industry : it->second.concepts;
     list.push_back(block);
   }
+  if (order.empty()) {
+    error = path + ": the file holds no blocks (expected market,code,kind,block[,lead] lines)";
+    return false;
+  }
   const auto setList = [&tables](HOST_VECTOR& v, std::vector<BLOCK_INFO*>&& list) {
     std::vector<BLOCK_INFO*>& kept = tables.lists.emplace_back(std::move(list));
     v.reserved = 0;
@@ -187,6 +191,10 @@ bool ReadUnderlyingTable(const std::string& path, HostTables& tables, std::strin
     CopyText(u.underlyingCode, code);
     u.underlyingMarket = static_cast<int32_t>(market);
     tables.underlyingMap[prefix] = &u;
+  }
+  if (tables.underlyingMap.empty()) {
+    error = path + ": the file holds no underlyings (expected prefix,code,market lines)";
+    return false;
   }
   tables.hasUnderlying = true;
   return true;
