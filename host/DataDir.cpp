@@ -24,10 +24,22 @@ bool PlainCode(const std::string& code) {
   return true;
 }
 
-std::string MarketPrefix(int market) {
-  if (market == 1) return "sh";
-  if (market == 0) return "sz";
-  return "m" + std::to_string(market) + "_";
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about its own inlined copies in chains
+// of operator+ on temporaries.
+void AppendMarketPrefix(std::string& out, int market) {
+  if (market == 1) {
+    out.append("sh");
+  } else if (market == 0) {
+    out.append("sz");
+  } else {
+    out.append(1, 'm').append(std::to_string(market)).append(1, '_');
+  }
+}
+
+// Whether anything (a file, a folder, a dangling link) has the name.
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -37,7 +49,10 @@ std::string BarLibrary::FileName(int market, const std::string& code, int period
       kPeriodWords[period] == nullptr) {
     return "";
   }
-  return MarketPrefix(market) + code + "." + kPeriodWords[period] + ".csv";
+  std::string name;
+  AppendMarketPrefix(name, market);
+  name.append(code).append(1, '.').append(kPeriodWords[period]).append(".csv");
+  return name;
 }
 
 bool BarLibrary::OpenFolder(const std::string& folder, std::string& error) {
@@ -64,19 +79,26 @@ bool BarLibrary::Exact(int market, const std::string& code, int period, std::vec
   const std::string name = FileName(market, code, period);
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::path(m_folder) / name;
-  if (name.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  if (name.empty() || !Exists(path)) {
     m_missing[key] = true;
     return false;
   }
+  // A name that is there but cannot be read (a folder, a dangling link, a pipe that would
+  // block, a bad file) is reported on standard error, once, and counts as absent.
   std::vector<KLINE_ITEM> bars;
   std::string error;
-  if (!ReadBarsCsv(path.string(), bars, error)) {
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path.string() + ": cannot read the file (not a regular file)";
+  } else {
+    ReadBarsCsv(path.string(), bars, error);
+  }
+  if (!error.empty()) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     m_missing[key] = true;
     return false;
   }
-  m_held[key] = bars;
-  out = std::move(bars);
+  out = bars;
+  m_held[key] = std::move(bars);
   return true;
 }
 
@@ -91,8 +113,8 @@ bool BarLibrary::Find(int market, const std::string& code, int period, std::vect
     if (!Find(market, code, from, source)) continue;
     std::vector<KLINE_ITEM> grouped;
     if (!RegroupBars(source, from, period, grouped)) continue;
-    m_held[Key{market, code, period}] = grouped;
-    out = std::move(grouped);
+    out = grouped;
+    m_held[Key{market, code, period}] = std::move(grouped);
     return true;
   }
   return false;
@@ -105,8 +127,7 @@ bool BarLibrary::Knows(int market, const std::string& code) const {
   if (m_folder.empty()) return false;
   for (int p = 0; p < kPeriodWordCount; ++p) {
     const std::string name = FileName(market, code, p);
-    std::error_code ec;
-    if (!name.empty() && std::filesystem::is_regular_file(std::filesystem::path(m_folder) / name, ec)) return true;
+    if (!name.empty() && Exists(std::filesystem::path(m_folder) / name)) return true;
   }
   return false;
 }

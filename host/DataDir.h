@@ -28,7 +28,8 @@ class BarLibrary {
 
   // The bars of a security at a period: held or read from the folder, or regrouped from a
   // shorter period (itself held, read or regrouped). False when there are none (or the code
-  // cannot name a file). A file that cannot be read is reported once on standard error and
+  // cannot name a file). A file that is there but cannot be read (a bad file, a folder, a
+  // dangling link) is reported once on standard error, with its line and column, and
   // counts as absent.
   bool Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
 
