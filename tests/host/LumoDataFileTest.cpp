@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -161,6 +162,58 @@ TEST(LumoDataFile, TheFirstBadLineIsReportedBeforeTheRestIsRead) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find(fifo + ":3:1: bad date '2024x'"), std::string::npos) << r.err;
   EXPECT_FALSE(timedOut) << "the error came only after the end of the input";
+}
+
+// Many bars, close = its number: every bar arrives once and in order whether the reader can
+// size its array from the file's length (a regular file), finds that estimate short (long
+// lines first, short ones later) or cannot know the length at all (a pipe).
+TEST(LumoDataFile, ManyBarsArriveInOrderHoweverTheFileIsRead) {
+  TempFolder dir("datafile_many");
+  constexpr int kBars = 40000;
+  auto file = [](bool longFirst) {
+    std::string text = kHeader;
+    for (int i = 0; i < kBars; ++i) {
+      const int day = i / 1440, minute = i % 1440;
+      char line[160];
+      std::snprintf(line, sizeof line, "%04d%02d%02d,%02d%02d%s,1,%d,1,%d,1\n", 2000 + day / 336, 1 + day / 28 % 12,
+                    1 + day % 28, minute / 60, minute % 60, longFirst && i < 5000 ? "                    " : "",
+                    i + 1, i + 1);
+      text += line;
+    }
+    return text;
+  };
+  auto check = [](const LumoResult& r) {
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t rows = 0, pos = r.out.find('\n') + 1;
+    while (pos < r.out.size()) {
+      const size_t end = r.out.find('\n', pos);
+      const std::string row = r.out.substr(pos, end - pos);
+      ASSERT_EQ(row.substr(row.rfind(',') + 1), std::to_string(++rows) + ".000") << row;
+      pos = end + 1;
+    }
+    EXPECT_EQ(rows, static_cast<size_t>(kBars));
+  };
+  for (bool longFirst : {false, true}) {
+    SCOPED_TRACE(longFirst ? "long lines first" : "even lines");
+    const std::string path = Write(dir, "bars.csv", file(longFirst));
+    check(RunLumo("run --bars '" + path + "' --creator kline --formula 'X:C;'"));
+  }
+  const std::string fifo = dir / "pipe.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string text = file(false);
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t put = write(fd, text.data() + done, text.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    close(fd);
+  });
+  check(RunLumo("run --bars '" + fifo + "' --creator kline --formula 'X:C;'"));
+  writer.join();
 }
 
 TEST(LumoDataFile, ANulByteInAFormulaFileIsRefusedWithItsPlace) {
