@@ -65,23 +65,23 @@ bool BarLibrary::OpenFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
-void BarLibrary::Add(int market, const std::string& code, int period, std::vector<KLINE_ITEM> bars) {
-  m_held[Key{market, code, period}] = std::move(bars);
+void BarLibrary::Add(int market, const std::string& code, int period, const std::vector<KLINE_ITEM>& bars) {
+  const Key key{market, code, period};
+  m_given[key] = &bars;
+  m_held.erase(key);  // a copy read from the folder before is no longer needed
 }
 
-bool BarLibrary::Exact(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out) {
+const std::vector<KLINE_ITEM>* BarLibrary::Exact(int market, const std::string& code, int period) {
   const Key key{market, code, period};
-  if (auto it = m_held.find(key); it != m_held.end()) {
-    out = it->second;
-    return true;
-  }
-  if (m_folder.empty() || m_missing.count(key) != 0) return false;
+  if (auto it = m_given.find(key); it != m_given.end()) return it->second;
+  if (auto it = m_held.find(key); it != m_held.end()) return &it->second;
+  if (m_folder.empty() || m_missing.count(key) != 0) return nullptr;
   const std::string name = FileName(market, code, period);
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::path(m_folder) / name;
   if (name.empty() || !Exists(path)) {
     m_missing[key] = true;
-    return false;
+    return nullptr;
   }
   // A name that is there but cannot be read (a folder, a dangling link, a pipe that would
   // block, a bad file) is reported on standard error, once, and counts as absent.
@@ -95,32 +95,38 @@ bool BarLibrary::Exact(int market, const std::string& code, int period, std::vec
   if (!error.empty()) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     m_missing[key] = true;
-    return false;
+    return nullptr;
   }
-  out = bars;
-  m_held[key] = std::move(bars);
-  return true;
+  return &(m_held[key] = std::move(bars));
 }
 
-bool BarLibrary::Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out) {
-  if (Exact(market, code, period, out)) return true;
+const std::vector<KLINE_ITEM>* BarLibrary::Find(int market, const std::string& code, int period) {
+  if (const std::vector<KLINE_ITEM>* bars = Exact(market, code, period)) return bars;
   // The longest shorter period that has bars, of its own or built in turn from shorter ones
   // (weeks from days built from minutes), and groups into this one. Each step goes to a
   // strictly shorter period, so the search ends.
   for (int from = kPeriodWordCount - 1; from >= 0; --from) {
     if (from == period || !CanRegroup(from, period)) continue;
-    std::vector<KLINE_ITEM> source;
-    if (!Find(market, code, from, source)) continue;
+    const std::vector<KLINE_ITEM>* source = Find(market, code, from);
+    if (source == nullptr) continue;
     std::vector<KLINE_ITEM> grouped;
-    if (!RegroupBars(source, from, period, grouped)) continue;
-    out = grouped;
-    m_held[Key{market, code, period}] = std::move(grouped);
-    return true;
+    if (!RegroupBars(*source, from, period, grouped)) continue;
+    return &(m_held[Key{market, code, period}] = std::move(grouped));
   }
-  return false;
+  return nullptr;
+}
+
+bool BarLibrary::Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out) {
+  const std::vector<KLINE_ITEM>* bars = Find(market, code, period);
+  if (bars == nullptr) return false;
+  out = *bars;
+  return true;
 }
 
 bool BarLibrary::Knows(int market, const std::string& code) const {
+  for (const auto& [key, bars] : m_given) {
+    if (std::get<0>(key) == market && std::get<1>(key) == code) return true;
+  }
   for (const auto& [key, bars] : m_held) {
     if (std::get<0>(key) == market && std::get<1>(key) == code) return true;
   }

@@ -48,10 +48,10 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
     const MarketData& d = *g_data;
     switch (request) {
       case REQ_KLINE:
-        if (std::vector<KLINE_ITEM> found; d.library != nullptr &&
-            d.library->Find(market, std::string(asked), period, found)) {
-          result = HandOut(found.data(), found.size(), request);
-          written = static_cast<int>(found.size());
+        if (const std::vector<KLINE_ITEM>* found =
+                d.library != nullptr ? d.library->Find(market, std::string(asked), period) : nullptr) {
+          result = HandOut(found->data(), found->size(), request);
+          written = static_cast<int>(found->size());
         } else if (d.library != nullptr && d.library->HasFolder()) {
           // A folder of bar files answers only what it holds or can build.
         } else if (asked == d.code && market == d.market) {
