@@ -41,6 +41,11 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
         error = Where(path, line, k) + "the field is not UTF-8 text";
         return false;
       }
+      // A NUL byte would end the name in its record, cutting it short without a word.
+      if (line.fields[k].find('\0') != std::string::npos) {
+        error = Where(path, line, k) + "a NUL byte in the field: the file is not UTF-8 text";
+        return false;
+      }
     }
   }
   return true;

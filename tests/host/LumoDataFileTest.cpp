@@ -120,6 +120,8 @@ TEST(LumoDataFile, OtherDataFilesShareTheRefusals) {
       {"--blocks", "market,code,kind,block,lead\n", ": the file holds no blocks", ""},
       {"--blocks", Utf16("1,600000,industry,A\n", false), ":1:2: NUL bytes: the file is not UTF-8 text", ""},
       {"--underlying", "", ": the file holds no underlyings", ""},
+      {"--blocks", std::string("1,600000,industry,AB\0CD\n", 24), ":1:19: a NUL byte in the field", "not UTF-8 text"},
+      {"--underlying", std::string("IF,0003\0,1\n", 11), ":1:4: a NUL byte in the field", ""},
       {"--snapshot", "lastPrice = 0x1p3\n", ":1: lastPrice needs a number within single precision, found '0x1p3'",
        "a hexadecimal number"},
       {"--snapshot", "# nothing\n", ": the file holds no snapshot fields", ""},
