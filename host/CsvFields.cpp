@@ -103,10 +103,6 @@ bool SplitFields(std::string_view text, char sep, CsvLine& line, std::string& wh
   return true;
 }
 
-}  // namespace lumo_host
-
-namespace lumo_host {
-
 bool CsvReader::Next(CsvLine& line, std::string& error) {
   std::string_view text;
   while (lines_.Next(text, error)) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TextLines.h"
+
 namespace lumo_host {
 
 struct CsvLine {
@@ -33,12 +35,6 @@ bool SplitFields(std::string_view text, char sep, CsvLine& line, std::string& wh
 
 // Whether a line holds no record: empty, blank or a '#' comment.
 bool IsSkippedLine(std::string_view text);
-
-}  // namespace lumo_host
-
-#include "TextLines.h"
-
-namespace lumo_host {
 
 // The record lines of a data file one at a time (empty and '#' lines skipped), split into
 // fields with the separator of the first record line.
