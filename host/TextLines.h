@@ -3,9 +3,10 @@
 // first bad line is reported as soon as it is read.
 //
 // Lines end at '\n'; a '\r' before it, and a UTF-8 byte-order mark at the start of the file,
-// are dropped. Every line must be UTF-8 text: a NUL byte, a UTF-16 file (by its byte-order mark
-// or its NUL bytes) and a byte that starts no UTF-8 character are refused with the line and the
-// column, as is a line longer than the reader's limit.
+// are dropped. Every line must be UTF-8 text: a UTF-16 file (by its byte-order mark, or by the
+// NUL bytes that make up much of a line), binary data and a byte that starts no UTF-8
+// character are refused with the line and the column, as is a line longer than the reader's
+// limit. A single NUL byte in a line is left to the reader of the field that holds it.
 #pragma once
 
 #include <cstddef>
