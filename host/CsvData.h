@@ -9,15 +9,21 @@
 // amount, advance, decline; time, amount, advance and decline may be missing); without one they
 // are taken in that order. Dates are yyyymmdd, yyyy-mm-dd or yyyy/mm/dd; times hhmmss, hhmm or
 // hh:mm[:ss]; a date field may hold its time too ("2024-03-01 09:31:00", "2024-03-01T09:31").
-// Bars must be in strictly ascending time order.
+// Bars must be in strictly ascending time order. A line holds at most the header's fields
+// (without a header: as many as the first line, at most 10), so a decimal comma that splits a
+// number in two is refused; numbers are decimal (no hexadecimal).
 // Capital: date,value1,floatShares, one record per line (an optional header line).
 // Finance: up to 38 numbers on one line (the rest are 0; an optional header line).
-// Errors name the file, the line and the column (in characters) and say what was expected.
+// Every file is UTF-8 text and holds at least one record. The file is read as a stream: the
+// first bad line is reported when it is read, and the bars take little more memory than
+// their records. Errors name the file, the line and the column (in characters) and say what
+// was expected.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "FieldText.h"
 #include "LumoCore.h"
 
 namespace lumo_host {
@@ -33,11 +39,5 @@ struct CsvRecord {
   std::vector<int> columns;         // 1-based character column where each field starts
 };
 bool ReadCsvRecords(const std::string& path, std::vector<CsvRecord>& records, std::string& error);
-
-// The offending text as a message quotes it: at most 40 bytes (cut before a UTF-8 continuation
-// byte), so a huge field does not flood the terminal.
-std::string Shown(const std::string& text);
-// A whole field as a finite decimal number (no trailing text, no NUL inside, no overflow).
-bool ParseNumber(const std::string& s, double& v);
 
 }  // namespace lumo_host

@@ -23,13 +23,18 @@ class BarLibrary {
   bool OpenFolder(const std::string& folder, std::string& error);
   bool HasFolder() const { return !m_folder.empty(); }
 
-  // Bars held in memory (the files given on the command line), used before the folder.
-  void Add(int market, const std::string& code, int period, std::vector<KLINE_ITEM> bars);
+  // Bars the caller holds (the files given on the command line), used before the folder. They
+  // are not copied: the caller keeps them, unchanged, while the library is used.
+  void Add(int market, const std::string& code, int period, const std::vector<KLINE_ITEM>& bars);
 
   // The bars of a security at a period: held or read from the folder, or regrouped from a
   // shorter period (itself held, read or regrouped). False when there are none (or the code
-  // cannot name a file). A file that cannot be read is reported once on standard error and
+  // cannot name a file). A file that is there but cannot be read (a bad file, a folder, a
+  // dangling link) is reported once on standard error, with its line and column, and
   // counts as absent.
+  // The bars themselves (null when there are none), valid while the library lives.
+  const std::vector<KLINE_ITEM>* Find(int market, const std::string& code, int period);
+  // A copy of them.
   bool Find(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
 
   // Whether any bars of the security are held or in the folder (request 64).
@@ -40,10 +45,11 @@ class BarLibrary {
 
  private:
   using Key = std::tuple<int, std::string, int>;
-  bool Exact(int market, const std::string& code, int period, std::vector<KLINE_ITEM>& out);
+  const std::vector<KLINE_ITEM>* Exact(int market, const std::string& code, int period);
 
   std::string m_folder;
-  std::map<Key, std::vector<KLINE_ITEM>> m_held;
+  std::map<Key, const std::vector<KLINE_ITEM>*> m_given;  // the caller's
+  std::map<Key, std::vector<KLINE_ITEM>> m_held;          // read from the folder or regrouped
   std::map<Key, bool> m_missing;  // files looked for and absent (or unreadable)
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "HostTableFiles.h"
+#include "IndexCoverage.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -47,10 +48,10 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
     const MarketData& d = *g_data;
     switch (request) {
       case REQ_KLINE:
-        if (std::vector<KLINE_ITEM> found; d.library != nullptr &&
-            d.library->Find(market, std::string(asked), period, found)) {
-          result = HandOut(found.data(), found.size(), request);
-          written = static_cast<int>(found.size());
+        if (const std::vector<KLINE_ITEM>* found =
+                d.library != nullptr ? d.library->Find(market, std::string(asked), period) : nullptr) {
+          result = HandOut(found->data(), found->size(), request);
+          written = static_cast<int>(found->size());
         } else if (d.library != nullptr && d.library->HasFolder()) {
           // A folder of bar files answers only what it holds or can build.
         } else if (asked == d.code && market == d.market) {
@@ -59,6 +60,12 @@ void* GetData(int request, int period, int market, const char* code, KLINE_TIME,
         } else if (d.hasIndex && asked == MainIndexCode(market)) {
           result = HandOut(d.indexBars.data(), d.indexBars.size(), request);
           written = static_cast<int>(d.indexBars.size());
+        }
+        // The main index of the engine's market, as a creator asks for it: how well it covers
+        // the security's bars (for the warning after the engine is made).
+        if (asked == MainIndexCode(d.market) && market == d.market) {
+          NoteIndexAnswer(d.bars, d.code, std::string(asked), static_cast<const KLINE_ITEM*>(result),
+                          static_cast<size_t>(written));
         }
         break;
       case REQ_CAPITAL:

@@ -41,6 +41,11 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines, std::string& e
         error = Where(path, line, k) + "the field is not UTF-8 text";
         return false;
       }
+      // A NUL byte would end the name in its record, cutting it short without a word.
+      if (line.fields[k].find('\0') != std::string::npos) {
+        error = Where(path, line, k) + "a NUL byte in the field: the file is not UTF-8 text";
+        return false;
+      }
     }
   }
   return true;
@@ -138,6 +143,10 @@ bool ReadBlockTable(const std::string& path, HostTables& tables, std::string& er
     std::vector<BLOCK_INFO*>& list = kind == 1 ? it->second.region : kind == 2 ? it->second.industry : it->second.concepts;
     list.push_back(block);
   }
+  if (order.empty()) {
+    error = path + ": the file holds no blocks (expected market,code,kind,block[,lead] lines)";
+    return false;
+  }
   const auto setList = [&tables](HOST_VECTOR& v, std::vector<BLOCK_INFO*>&& list) {
     std::vector<BLOCK_INFO*>& kept = tables.lists.emplace_back(std::move(list));
     v.reserved = 0;
@@ -187,6 +196,10 @@ bool ReadUnderlyingTable(const std::string& path, HostTables& tables, std::strin
     CopyText(u.underlyingCode, code);
     u.underlyingMarket = static_cast<int32_t>(market);
     tables.underlyingMap[prefix] = &u;
+  }
+  if (tables.underlyingMap.empty()) {
+    error = path + ": the file holds no underlyings (expected prefix,code,market lines)";
+    return false;
   }
   tables.hasUnderlying = true;
   return true;

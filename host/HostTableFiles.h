@@ -18,7 +18,8 @@
 //
 // Both files follow the rules of every input file (CsvData.h: ',', tab or ';' separators,
 // quoted fields, '#' comments); a first line whose first field is the column name (market,
-// prefix) is a header. Errors name the file, the line and the column.
+// prefix) is a header. A file without any record is refused. Errors name the file, the line
+// and the column.
 #pragma once
 
 #include <deque>

@@ -17,8 +17,10 @@
 #include "Commands.h"
 #include "CsvData.h"
 #include "DrawingReport.h"
+#include "FormulaFileText.h"
 #include "HostData.h"
 #include "HostTableFiles.h"
+#include "IndexCoverage.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "OutputJson.h"
@@ -137,6 +139,7 @@ bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
               " bytes";
       return false;
     }
+    if (!RefuseNulByte(o.formulaFile == "-" ? "standard input" : o.formulaFile, text, error)) return false;
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     // A UTF-8 file is the user's; anything else is taken as the terminal's own GBK.
     gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
@@ -296,6 +299,7 @@ int RunCommand(const RunOptions& o) {
                                start, end);
   }
   libraryTrace.reset();
+  WarnAboutIndexCoverage(creator);
   if (o.trace) {
     for (const std::string& line : RequestLog()) std::fprintf(stderr, "lumo: %s\n", line.c_str());
   }

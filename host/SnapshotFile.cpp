@@ -1,4 +1,3 @@
-#include "CsvData.h"
 #include "SnapshotFile.h"
 
 #include <cerrno>
@@ -8,10 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+
+#include "FieldText.h"
+#include "TextLines.h"
 
 namespace lumo_host {
 namespace {
@@ -132,36 +134,16 @@ const std::map<std::string, Setter>& Fields() {
 }
 
 bool ReadSnapshotFileOf(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return false;
-  }
+  TextLines in(path, kMaxLineBytes);
+  if (!in.Open(error)) return false;
   QUOTE_SNAPSHOT q;
   std::memset(&q, 0, sizeof q);
   std::set<std::string> seen;
-  std::string text;
-  int number = 0;
-  std::streambuf& buf = *in.rdbuf();
-  for (bool more = true; more;) {
-    text.clear();
-    more = false;
-    for (int c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
-      more = true;
-      if (c == '\n') break;
-      if (text.size() >= kMaxLineBytes) {
-        error = path + ":" + std::to_string(number + 1) + ": line longer than " + std::to_string(kMaxLineBytes) +
-                " bytes";
-        return false;
-      }
-      text.push_back(static_cast<char>(c));
-    }
-    if (!more) break;
-    ++number;
-    if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // UTF-8 BOM
-    const std::string line = Trim(text);
+  std::string_view text;
+  while (in.Next(text, error)) {
+    const std::string line = Trim(std::string(text));
     if (line.empty() || line[0] == '#') continue;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
+    const std::string where = path + ":" + std::to_string(in.LineNumber()) + ": ";
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
       error = where + "expected key=value, found '" + Shown(line) + "'";
@@ -179,9 +161,15 @@ bool ReadSnapshotFileOf(const std::string& path, QUOTE_SNAPSHOT& quote, std::str
     }
     std::string why;
     if (!field->second(q, value, why)) {
-      error = where + key + " " + why + ", found '" + Shown(value) + "'";
+      const std::string mistake = NumberMistake(value);
+      error = where + key + " " + why + ", found '" + Shown(value) + "'" + (mistake.empty() ? "" : " (" + mistake + ")");
       return false;
     }
+  }
+  if (!error.empty()) return false;
+  if (seen.empty()) {
+    error = path + ": the file holds no snapshot fields (expected key = value lines)";
+    return false;
   }
   std::memcpy(&quote, &q, sizeof q);
   return true;
@@ -190,13 +178,7 @@ bool ReadSnapshotFileOf(const std::string& path, QUOTE_SNAPSHOT& quote, std::str
 }  // namespace
 
 bool ReadSnapshotFile(const std::string& path, QUOTE_SNAPSHOT& quote, std::string& error) {
-  // A folder opens for reading but throws from the stream buffer on the first read.
-  try {
-    return ReadSnapshotFileOf(path, quote, error);
-  } catch (const std::ios_base::failure&) {
-    error = path + ": cannot read the file";
-    return false;
-  }
+  return ReadSnapshotFileOf(path, quote, error);
 }
 
 }  // namespace lumo_host

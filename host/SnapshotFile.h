@@ -11,8 +11,9 @@
 //   bidPrice1 ... bidPrice10, askPrice1 ... askPrice10       the order book, level 1 first
 //   bidVolume1 ... bidVolume10, askVolume1 ... askVolume10   volumes, whole numbers 0-4294967295
 // Keys are matched exactly (letter case counts). An unknown key, a key given twice, a value
-// that is not a finite number of the field's kind or a line without '=' is refused with the
-// file name and line number.
+// that is not a finite decimal number of the field's kind (no hexadecimal) or a line without
+// '=' is refused with the file name and line number, as is a file that is not UTF-8 text or
+// names no field at all.
 #pragma once
 
 #include <string>

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "FormulaFileText.h"
 #include "LumoCore.h"
 #include "StoreOptions.h"
 #include "TextEdge.h"
@@ -287,6 +288,7 @@ bool ReadFormulaFile(const std::string& path, std::string& gbk, std::string& err
       return false;
     }
   }
+  if (!RefuseNulByte(path, text, error)) return false;
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
   return true;
