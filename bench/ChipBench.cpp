@@ -2,7 +2,8 @@
 // over 5,000 daily bars with prices between 8 and 40, against plain loops over the same data.
 // The windowed profit shares also report the working storage of one call (the reused
 // distribution and window buffers plus the bar fields the handler gathers) and the blocks the
-// engine's registry holds after the calls.
+// engine's registry holds after the calls. LWINNER(250, .) and PWINNERB(250, LWINNER(250, 65536))
+// run over 300 bars against the decay loop of the same windows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
