@@ -2,9 +2,11 @@
 // over 5,000 daily bars with prices between 8 and 40, against plain loops over the same data.
 // The windowed profit shares also report the working storage of one call (the reused
 // distribution and window buffers plus the bar fields the handler gathers) and the blocks the
-// engine's registry holds after the calls.
+// engine's registry holds after the calls. LWINNER(250, .) and PWINNERB(250, LWINNER(250, 65536))
+// run over 300 bars against the decay loop of the same windows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -29,13 +31,13 @@ struct Security {
   std::vector<KLINE_ITEM> raw;
   std::vector<double> turnover;
 
-  explicit Security(int bars) {
+  explicit Security(int bars, double level = 24, double swing = 14) {
     helper.SetBarCount(bars);
     parser.m_pHelper = &helper;
     std::mt19937 rng(20150105);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (int i = 0; i < bars; ++i) {
-      const double mid = 24 + 14 * std::sin(i / 400.0) + (u(rng) - 0.5);
+      const double mid = level + swing * std::sin(i / 400.0) + (u(rng) - 0.5);
       KLINE_ITEM b;
       std::memset(&b, 0, sizeof b);
       b.time.year = static_cast<uint16_t>(2000 + i / 250);
@@ -205,6 +207,82 @@ void BM_Baseline_GridDecayLoop(benchmark::State& state) {
   }
 }
 
+// 300 daily bars between about 9.5 and 13 (no price scale), for the windowed forms with a
+// window of 250 bars: LWINNER(250, 65536) spans the 0.01 grid from the lows up to 65536,
+// about 6.5 million cells, of which the bars reach some 400.
+constexpr int kShortBars = 300;
+
+Security& ShortSample() {
+  static Security s(kShortBars, 10, 4);
+  return s;
+}
+
+// Runs one handler per argument list in turn, each taking the output of the one before as its
+// last argument when `chain` is set (PWINNERB(250, LWINNER(250, 65536))).
+void RunChain(benchmark::State& state, const std::vector<BuiltinHandler>& hs,
+              const std::vector<std::vector<std::vector<double>>>& args, bool chain) {
+  Security& s = ShortSample();
+  const int n = kShortBars;
+  std::vector<std::vector<double>> outs(hs.size(), std::vector<double>(n));
+  std::vector<std::vector<std::vector<double>>> in = args;
+  std::vector<std::vector<void*>> payloads(hs.size());
+  for (size_t h = 0; h < hs.size(); ++h) {
+    for (auto& v : in[h]) payloads[h].push_back(v.data());
+    if (chain && h > 0) payloads[h].push_back(outs[h - 1].data());
+    payloads[h].push_back(nullptr);
+  }
+  for (auto _ : state) {
+    for (size_t h = 0; h < hs.size(); ++h) {
+      std::fill(outs[h].begin(), outs[h].end(), DBL_MAX);
+      hs[h](&s.parser, 0, n, outs[h].data(), nullptr, payloads[h].data(),
+            static_cast<int>(payloads[h].size()));
+    }
+    benchmark::DoNotOptimize(outs.back().data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<double> ShortSame(double v) { return std::vector<double>(kShortBars, v); }
+
+void BM_PWINNERB250_LWINNER250_65536_300(benchmark::State& st) {
+  RunChain(st, {Builtin_LWINNER, Builtin_PWINNER}, {{ShortSame(250), ShortSame(65536)}, {ShortSame(250)}},
+           true);
+}
+
+void BM_LWINNER250_C_300(benchmark::State& st) {
+  RunChain(st, {Builtin_LWINNER}, {{ShortSame(250), ShortSample().Close()}}, false);
+}
+
+// Baseline of both: the decay alone of every window LWINNER(250, .) runs, one multiply per
+// cell the window's bars reach per bar, over a plain array.
+void BM_Baseline_WindowDecay250_300(benchmark::State& state) {
+  Security& s = ShortSample();
+  const int n = kShortBars, w = 250;
+  std::vector<int> cells;
+  for (int i = w - 1; i < n; ++i) {
+    double lo = 1e300, hi = -1e300;
+    for (int j = i - w + 1; j <= i; ++j) lo = std::fmin(lo, s.raw[j].low), hi = std::fmax(hi, s.raw[j].high);
+    cells.push_back(static_cast<int>((hi + 0.005) * 100) - static_cast<int>((lo + 0.005) * 100) + 1);
+  }
+  std::vector<double> d(4096, 1.0);
+  for (auto _ : state) {
+    for (int i = w - 1; i < n; ++i) {
+      const int c = cells[static_cast<size_t>(i - (w - 1))];
+      for (int j = i - w + 1; j <= i; ++j) {
+        const double f = 1 - s.turnover[j];
+        for (int k = 0; k < c; ++k) d[k] = d[k] * f;
+      }
+    }
+    benchmark::DoNotOptimize(d.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["max_cells"] = *std::max_element(cells.begin(), cells.end());
+}
+
 }  // namespace
 
 BENCHMARK(BM_Baseline_Memcpy);
@@ -215,6 +293,9 @@ BENCHMARK(BM_LWINNER20_C)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PWINNER20_C)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PWINNER20_OneRunPerBar_1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PWINNER20_Grouped_1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_WindowDecay250_300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PWINNERB250_LWINNER250_65536_300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LWINNER250_C_300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SAR10_2_20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZIG3_5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PEAK3_5_1)->Unit(benchmark::kMicrosecond);

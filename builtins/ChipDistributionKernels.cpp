@@ -4,8 +4,15 @@
 // each cell gets exactly the operations of the plain order (decay of every cell, then the
 // triangle built in a cleared scratch array and added cell by cell over lo .. hi, then the sum
 // from cell 0 upwards), so the results are bit for bit those of that order.
+//
+// The grid runs from the lowest low to the highest high, but the highest high never falls below
+// the smallest positive double: bars that trade below zero stretch it up to 0. Only the cells
+// the bars reach are stored. The cells above them never receive chips and all hold one value
+// (+0, -0, or NaN once a decay factor is infinite or NaN), which every sum and walk takes as one
+// cell: adding it again changes nothing.
 #include "builtins/ChipDistributionKernels.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -15,12 +22,15 @@
 namespace lumo::kernels {
 namespace {
 
-// The grid of a call: its first bin, cell count and price range.
+// The grid of a call: its first bin, cell count, the cells the bars reach (0 .. stored - 1),
+// price range, and the value every cell beyond the reach holds.
 struct Grid {
   int64_t minBin = 0;
   int64_t cells = 0;
+  int64_t stored = 0;
   double maxHigh = 0.0;
   double minLow = 0.0;
+  double pad = 0.0;
 };
 
 bool MakeGrid(const ChipBars& bars, int count, Grid* g) {
@@ -28,7 +38,19 @@ bool MakeGrid(const ChipBars& bars, int count, Grid* g) {
   int64_t maxBin = 0;
   if (!PriceBin(g->minLow, &g->minBin) || !PriceBin(g->maxHigh, &maxBin)) return false;
   g->cells = GridCells(g->minBin, maxBin);
-  return g->cells > 0;
+  if (g->cells == 0) return false;
+  // The lowest low is the grid's first cell; the top of the reach is the highest cell a bar's
+  // low or high maps to, clamped into the grid as CellsOfBar clamps it.
+  int64_t top = g->minBin;
+  for (int i = 0; i < count; ++i) {
+    int64_t bl = 0, bh = 0;
+    PriceBin(bars.low[i], &bl);
+    PriceBin(bars.high[i], &bh);
+    top = std::max(top, std::min(std::max(bl, bh), maxBin));
+  }
+  g->stored = top - g->minBin + 1;
+  g->pad = 0.0;
+  return true;
 }
 
 bool PricesUsable(const ChipBars& bars, int count) {
@@ -36,14 +58,14 @@ bool PricesUsable(const ChipBars& bars, int count) {
          AllPricesBinned(bars.close, count);
 }
 
-// Decays every cell by f, adds bar i's amount (one cell at the apex when the apex is the low
-// or high cell, else the triangle) and returns the sum of all cells from cell 0 upwards.
-double AddBar(double* d, const Grid& g, const ChipBars& bars, int i, double f) {
-  const BarCells bc = CellsOfBar(bars.low[i], bars.high[i], bars.close[i], g.minBin, g.cells);
+// Decays every stored cell by f, adds bar i's amount (one cell at the apex when the apex is
+// the low or high cell, else the triangle) and returns their sum from cell 0 upwards.
+double AddToReach(double* d, const Grid& g, const ChipBars& bars, int i, double f) {
+  const BarCells bc = CellsOfBar(bars.low[i], bars.high[i], bars.close[i], g.minBin, g.stored);
   const int64_t lo = bc.lo, hi = bc.hi, c = bc.mid;
   const int64_t a = (lo + hi + 2 * c) >> 2;  // floor of the quarter
   const double q = bars.amount[i];
-  const int64_t cells = g.cells;
+  const int64_t cells = g.stored;
   double total = 0.0;
   if (a == lo || a == hi) {
     for (int64_t k = 0; k < a; ++k) {
@@ -79,6 +101,14 @@ double AddBar(double* d, const Grid& g, const ChipBars& bars, int i, double f) {
     total = total + d[k];
   }
   return total;
+}
+
+// AddToReach, with the cells beyond the reach decayed too and their value added once to the
+// sum: the sum of the whole grid.
+double AddBar(double* d, Grid& g, const ChipBars& bars, int i, double f) {
+  g.pad = g.pad * f;
+  const double total = AddToReach(d, g, bars, i, f);
+  return g.stored < g.cells ? total + g.pad : total;
 }
 
 bool ArgsPresent(const ChipBars& b, const double* turnover, int count, double* out) {
@@ -130,7 +160,7 @@ void ChipCost(const ChipBars& in, const double* turnover, const double* percent,
 
   Grid g;
   if (!MakeGrid(bars, count, &g)) return;
-  std::vector<double> d(static_cast<size_t>(g.cells), 0.0);
+  std::vector<double> d(static_cast<size_t>(g.stored), 0.0);
   const double range = g.maxHigh - g.minLow;
   const double cells = static_cast<double>(g.cells);
   for (int i = 0; i < count; ++i) {
@@ -138,10 +168,12 @@ void ChipCost(const ChipBars& in, const double* turnover, const double* percent,
     const double target = percent[i] * kCentF * total;
     double run = 0.0;
     int64_t k = 0;
-    for (; k < g.cells; ++k) {
+    for (; k < g.stored; ++k) {
       run = run + d[k];
       if (run >= target) break;
     }
+    // Beyond the reach the running sum no longer changes (or is NaN): the target is not met.
+    if (k == g.stored) k = g.cells;
     out[i] = static_cast<double>(k) * range / cells + g.minLow;
   }
   if (scaled) {
@@ -156,9 +188,9 @@ void ChipCostEx(const ChipBars& bars, const double* turnover, const double* a, c
   if (!PricesUsable(bars, count)) return;
   Grid g;
   if (!MakeGrid(bars, count, &g)) return;
-  const size_t cells = static_cast<size_t>(g.cells);
-  std::vector<double> d(cells, 0.0), price(cells);
-  for (size_t j = 0; j < cells; ++j) price[j] = static_cast<double>(g.minBin + static_cast<int64_t>(j)) * kCentF;
+  const size_t stored = static_cast<size_t>(g.stored);
+  std::vector<double> d(stored, 0.0), price(stored + 1);
+  for (size_t j = 0; j <= stored; ++j) price[j] = static_cast<double>(g.minBin + static_cast<int64_t>(j)) * kCentF;
   const double top = static_cast<double>(g.cells - 1);
   const double base = static_cast<double>(g.minBin);
   // The cell count below a price: the price's cell (without the half-cent) clamped to the top
@@ -175,12 +207,19 @@ void ChipCostEx(const ChipBars& bars, const double* turnover, const double* a, c
     int64_t ka = 0, kb = 0;
     if (!cellCount(a[i], &ka) || !cellCount(b[i], &kb)) continue;
     const int64_t end = ka > kb ? ka : kb;
+    const int64_t inside = end < g.stored ? end : g.stored;
     double cum = 0.0, wsum = 0.0, cumA = 0.0, wsumA = 0.0, cumB = 0.0, wsumB = 0.0;
-    for (int64_t j = 0; j < end; ++j) {
+    for (int64_t j = 0; j < inside; ++j) {
       cum = cum + d[j];
       wsum = wsum + price[j] * d[j];
       if (j + 1 == ka) cumA = cum, wsumA = wsum;
       if (j + 1 == kb) cumB = cum, wsumB = wsum;
+    }
+    if (end > g.stored) {  // the cells beyond the reach, taken as one
+      cum = cum + g.pad;
+      wsum = wsum + price[stored] * g.pad;
+      if (ka > g.stored) cumA = cum, wsumA = wsum;
+      if (kb > g.stored) cumB = cum, wsumB = wsum;
     }
     const double diff = wsumA - wsumB;
     if (std::fabs(diff) > 0.001) {

@@ -1,12 +1,17 @@
 // Profit-share kernels. See ProfitShareKernels.h.
 //
+// A window's distribution is stored only over the cells its bars reach. The grid a window
+// spans also takes in every P and the fixed bounds 100000 and 0, so a P far from the bars would
+// stretch it to millions of cells that never receive chips; those cells all hold the same value
+// and are summed as one, which keeps every sum in its order and every result to the bit.
+//
 // PWINNER reads, for bar i, WINNER over bars 0 .. e (e = i - N[i]) at position e. That value
-// depends on the window only through the price scale (taken from the close of bar e) and the
-// grid's extent: the cells a longer window adds hold nothing yet when position e is read
-// (bars after e have not been processed), and adding zero cells to a sum that starts at 0.0
-// leaves it as it is. So one run over 0 .. E, E the longest window of a scale, gives every
-// shorter window of that scale bit for bit; a run that the longer window's grid refuses falls
-// back to one run per window.
+// depends on the window only through the price scale (taken from the close of bar e), its span
+// and its reach: bars after e have not been processed when position e is read. So one run over
+// 0 .. E, E the longest window of a scale, gives every shorter window of that scale bit for bit
+// when each position is read with its own window's span and reach; a run that the longer
+// window's grid refuses, or bars whose high lies below their low (which each span clamps in
+// its own way), fall back to one run per window.
 #include "builtins/ProfitShareKernels.h"
 
 #include <algorithm>
@@ -74,15 +79,21 @@ bool ScaledWindow(const ProfitBars& w, const double* p, int count, float scale, 
   return true;
 }
 
-}  // namespace
+// The grid of one window. The prices span minBin .. maxBin (the window's lows and highs, every
+// P and the fixed bounds 100000 and 0); the bars reach only reachMin .. reachMax within it.
+// Cells outside the reach never receive chips: they start at 0 and take the same decays, so
+// they all hold one value (+0, -0, or NaN once a decay factor is infinite or NaN) and are not
+// stored. ordered: no bar has its high's cell below its low's.
+struct WinnerGrid {
+  int64_t minBin = 0, maxBin = 0;
+  int64_t reachMin = 0, reachMax = 0;
+  bool ordered = true;
+};
 
-ProfitBars WindowOf(const ProfitBars& b, int first) {
-  return ProfitBars{b.open + first, b.high + first, b.low + first,
-                    b.close + first, b.volume + first, b.floatShares + first};
-}
-
-bool WinnerKernel(const ProfitBars& w, const double* p, int count, double* out,
-                  std::vector<double>& d, int readFrom, const unsigned char* want) {
+// The grid of a window; false when the window yields nothing: unusable first float shares,
+// prices without a bin, or a price span above kMaxChipCells cells (checked on the span, though
+// only the reach is allocated, so a window keeps the results it has always had).
+bool GridOf(const ProfitBars& w, const double* p, int count, WinnerGrid* g) {
   if (count < 1 || !SharesUsable(w.floatShares[0])) return false;
   int64_t bin = 0;
   if (!PriceBin(w.open[0], &bin) || !AllPricesBinned(w.high, count) ||
@@ -98,32 +109,90 @@ bool WinnerKernel(const ProfitBars& w, const double* p, int count, double* out,
       if (p[j] > highest) highest = p[j];
     }
   }
-  int64_t minBin = 0, maxBin = 0;
-  if (!PriceBin(lowest, &minBin) || !PriceBin(highest, &maxBin)) return false;
-  const int64_t cells = GridCells(minBin, maxBin);
-  if (cells == 0) return false;
-  d.assign(static_cast<size_t>(cells), 0.0);
-  d[static_cast<size_t>(CellsOfBar(w.low[0], w.high[0], w.open[0], minBin, cells).mid)] = 1.0;
+  if (!PriceBin(lowest, &g->minBin) || !PriceBin(highest, &g->maxBin)) return false;
+  if (GridCells(g->minBin, g->maxBin) == 0) return false;
+  // A bar's cells, as CellsOfBar takes them on the whole span: low and high in order, clamped
+  // into the span.
+  g->reachMin = g->maxBin;
+  g->reachMax = g->minBin;
+  g->ordered = true;
+  for (int j = 0; j < count; ++j) {
+    int64_t bl = 0, bh = 0;
+    PriceBin(w.low[j], &bl);
+    PriceBin(w.high[j], &bh);
+    if (bh < bl) {
+      const int64_t t = bl;
+      bl = bh;
+      bh = t;
+      g->ordered = false;
+    }
+    g->reachMin = std::min(g->reachMin, ClampCell(bl, g->minBin, g->maxBin));
+    g->reachMax = std::max(g->reachMax, ClampCell(bh, g->minBin, g->maxBin));
+  }
+  return true;
+}
 
+// The distribution of a window over the reach of its bars. read(j, cells, pad) follows every
+// position that takes a bar: cells[k] is the cell of bin reachMin + k, pad the value of every
+// cell outside the reach. Every stored cell gets exactly the operations it gets on the whole
+// span, in the same order.
+template <class ReadOut>
+void RunWinner(const ProfitBars& w, const double* p, int count, const WinnerGrid& g,
+               std::vector<double>& d, ReadOut read) {
+  const int64_t cells = g.reachMax - g.reachMin + 1;
+  d.assign(static_cast<size_t>(cells), 0.0);
+  d[static_cast<size_t>(CellsOfBar(w.low[0], w.high[0], w.open[0], g.reachMin, cells).mid)] = 1.0;
+  double pad = 0.0;
   for (int j = 0; j < count; ++j) {
     const double shares = w.floatShares[j];
     if (!SharesUsable(shares)) break;  // this position and every later one keep no result
     if (!HasPrice(p[j])) continue;
     const float t = static_cast<float>(w.volume[j] / shares);
     const double f = 1.0 - static_cast<double>(t);
-    const BarCells bc = CellsOfBar(w.low[j], w.high[j], w.low[j], minBin, cells);
+    const BarCells bc = CellsOfBar(w.low[j], w.high[j], w.low[j], g.reachMin, cells);
     const double add = static_cast<double>(t) / static_cast<double>(bc.hi - bc.lo + 1);
     double* c = d.data();
     for (int64_t k = 0; k < bc.lo; ++k) c[k] = c[k] * f;
     for (int64_t k = bc.lo; k <= bc.hi; ++k) c[k] = c[k] * f + add;
     for (int64_t k = bc.hi + 1; k < cells; ++k) c[k] = c[k] * f;
-    if (j < readFrom || (want != nullptr && !want[j])) continue;
-    PriceBin(p[j], &bin);
-    const int64_t top = std::min<int64_t>(bin - minBin, cells - 1);
-    double share = 0.0;
-    for (int64_t k = 0; k <= top; ++k) share = share + c[k];
-    out[j] = share;
+    pad = pad * f;
+    read(j, c, pad);
   }
+}
+
+// The share at or below bin `bin` of a grid starting at minBin whose bars reach
+// lowBin .. highBin: the cells from the bottom of the grid upwards, as the whole span sums them.
+// A run of cells outside the reach adds pad once per cell; pad being +0, -0 or NaN, one
+// addition gives the same sum. cells[k] holds bin base + k.
+double ShareUpTo(int64_t bin, const double* cells, int64_t base, double pad, int64_t minBin,
+                 int64_t lowBin, int64_t highBin) {
+  double share = 0.0;
+  if (bin < minBin) return share;
+  if (minBin < lowBin) share = share + pad;
+  if (bin < lowBin) return share;
+  const int64_t top = std::min(bin, highBin);
+  for (int64_t k = lowBin; k <= top; ++k) share = share + cells[k - base];
+  if (bin > highBin) share = share + pad;
+  return share;
+}
+
+}  // namespace
+
+ProfitBars WindowOf(const ProfitBars& b, int first) {
+  return ProfitBars{b.open + first, b.high + first, b.low + first,
+                    b.close + first, b.volume + first, b.floatShares + first};
+}
+
+bool WinnerKernel(const ProfitBars& w, const double* p, int count, double* out,
+                  std::vector<double>& d, int readFrom, const unsigned char* want) {
+  WinnerGrid g;
+  if (!GridOf(w, p, count, &g)) return false;
+  RunWinner(w, p, count, g, d, [&](int j, const double* c, double pad) {
+    if (j < readFrom || (want != nullptr && !want[j])) return;
+    int64_t bin = 0;
+    PriceBin(p[j], &bin);
+    out[j] = ShareUpTo(bin, c, g.reachMin, pad, g.minBin, g.reachMin, g.reachMax);
+  });
   return true;
 }
 
@@ -196,8 +265,37 @@ void PastWinner(const ProfitBars& bars, const double* n, const double* p, int co
     ProfitBars scaled;
     const double* price = nullptr;
     ScaledWindow(bars, p, last + 1, scale, work, &scaled, &price);
-    if (!WinnerKernel(scaled, price, last + 1, value.data(), work.cells, 0, work.want.data())) {
-      // The long window's grid is refused; the shorter ones may still have one of their own.
+    WinnerGrid g;
+    if (GridOf(scaled, price, last + 1, &g) && g.ordered) {
+      // Bars 0 .. e of the long run are those of the window 0 .. e; read each position with the
+      // span and reach of its own window, gathered as the run goes.
+      double lowest = 100000.0, highest = 0.0;
+      int64_t reachMin = INT64_MAX, reachMax = INT64_MIN;
+      int next = 0;
+      RunWinner(scaled, price, last + 1, g, work.cells, [&](int j, const double* c, double pad) {
+        for (; next <= j; ++next) {
+          int64_t bl = 0, bh = 0;
+          PriceBin(scaled.low[next], &bl);
+          PriceBin(scaled.high[next], &bh);
+          reachMin = std::min(reachMin, bl);
+          reachMax = std::max(reachMax, bh);
+          if (scaled.low[next] < lowest) lowest = scaled.low[next];
+          if (scaled.high[next] > highest) highest = scaled.high[next];
+          const double pn = price[next];
+          if (HasPrice(pn)) {
+            if (pn < lowest) lowest = pn;
+            if (pn > highest) highest = pn;
+          }
+        }
+        if (!work.want[static_cast<size_t>(j)]) return;
+        int64_t minBin = 0, bin = 0;
+        PriceBin(lowest, &minBin);
+        PriceBin(price[j], &bin);
+        value[static_cast<size_t>(j)] = ShareUpTo(bin, c, g.reachMin, pad, minBin, reachMin, reachMax);
+      });
+    } else {
+      // One run per window: the long window's grid is refused (a shorter one may have a grid of
+      // its own), or a bar with its high below its low is clamped differently by each span.
       for (int e : ends) {
         WinnerKernel(scaled, price, e + 1, value.data(), work.cells, e);
       }

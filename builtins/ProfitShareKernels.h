@@ -11,7 +11,9 @@
 // The first open is clamped into its bar's low .. high range, a bar with its high below its
 // low has the two taken in order, a price P that is not finite counts as null, and a window
 // whose opens, highs or lows are not finite prices, or whose grid exceeds kMaxChipCells cells,
-// yields no results. The price scale reads the window's last close as recorded.
+// yields no results. The price scale reads the window's last close as recorded. A window's
+// grid spans its bars and its prices P, but the distribution is held only over the cells its
+// bars reach: time and memory follow the bars, not how far P lies from them.
 #pragma once
 
 #include <vector>

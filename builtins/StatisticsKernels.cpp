@@ -324,10 +324,14 @@ void SplitBeta(const double* close, const double* index, const double* n, int co
     for (int64_t j = start; j <= i; ++j) {
       const bool take = rising ? (m[j - 1] < m[j]) : (m[j - 1] >= m[j]);
       if (!take) continue;
+      // A null close or index bar on either side gives no return (and is left unrounded).
+      if (IsNull(c[j]) || IsNull(c[j - 1]) || IsNull(m[j]) || IsNull(m[j - 1])) continue;
       RoundToDecimals(&c[j], 2);
       RoundToDecimals(&c[j - 1], 2);
       RoundToDecimals(&m[j], 2);
       RoundToDecimals(&m[j - 1], 2);
+      // Nor does a previous close (or index close) that is zero once rounded.
+      if (IsZero(c[j - 1]) || IsZero(m[j - 1])) continue;
       r.push_back(c[j] / c[j - 1]);
       q.push_back(m[j] / m[j - 1]);
     }

@@ -36,7 +36,8 @@ void ReturnBeta(const double* close, const double* index, const double* n, int c
                 double* out);
 // BETAUP (rising = true) / BETADOWN: over the bars of each window where the index rose (did
 // not rise), with the closes rounded to two decimals as they are taken; 0 where no value
-// can be formed.
+// can be formed. A bar whose close, previous close or index bars are null, or whose previous
+// close or previous index close rounds to zero, gives no return.
 void SplitBeta(const double* close, const double* index, const double* n, int count, bool rising,
                double* out);
 

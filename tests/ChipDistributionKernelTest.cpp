@@ -379,3 +379,61 @@ TEST(ChipDistributionKernel, ClosesOutsideTheirBarsMatchThePlainOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bars that trade below zero: the grid reaches up to 0 (the highest high starts at the
+// smallest positive double), far above the bars, and only the cells the bars reach are held.
+// Turnovers above 1 make the decay negative, an infinite or NaN one turns the cells it decays
+// into NaN; prices A and B reach from below the bars to far above them (the top cell).
+TEST(ChipDistributionKernel, BarsBelowZeroMatchThePlainOrder) {
+  std::mt19937 rng(20270104);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < 24; ++round) {
+    const int n = 1 + static_cast<int>(u(rng) * 40);
+    const double level = round % 3 == 0 ? -3.0 : (round % 3 == 1 ? -40.0 : -0.2);
+    TestBars b;
+    double p = level;
+    for (int i = 0; i < n; ++i) {
+      p = std::fmin(-0.05, p + (u(rng) - 0.5) * 0.4);
+      const double lo = p - 0.3 * u(rng), hi = p + 0.04 * u(rng);
+      double t = 0.3 * u(rng);
+      if (round % 4 == 1 && u(rng) < 0.3) t = 1.5 + u(rng);
+      if (round % 4 == 2 && i == n / 2) t = inf;
+      if (round % 4 == 3 && i == n / 2) t = std::nan("");
+      b.Add(lo, hi, lo + (hi - lo) * u(rng), 1e6 * (1 + 9 * u(rng)), t);
+    }
+    Series pct(n), a(n), bb(n);
+    const double spots[] = {level * 2, level, p, 0.0, 5.0, 1e6, N0};
+    for (int i = 0; i < n; ++i) {
+      pct[i] = i % 9 == 4 ? N0 : 120 * u(rng) - 10;
+      a[i] = u(rng) < 0.5 ? b.low[i] + (b.high[i] - b.low[i]) * u(rng) : spots[rng() % 7];
+      bb[i] = u(rng) < 0.5 ? b.low[i] : spots[rng() % 7];
+    }
+    SCOPED_TRACE(round);
+    ExpectSameBits(Cost(b, pct), chiporacle::Cost(b.Oracle(), b.turnover, pct));
+    ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
+  }
+}
+
+
+// Three one-cell bars fill every cell they reach (bins -99 .. -97); the grid runs on up to bin 0.
+// Bar 3's infinite turnover turns those cells into -inf and the 97 empty cells above into NaN,
+// so the sum of the whole grid is NaN: COST's target is never met and it reads the top, where
+// the bars' cells alone would give -inf and the lowest low.
+TEST(ChipDistributionKernel, EmptyCellsAboveTheBarsStillCount) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TestBars b;
+  b.Add(-1.00, -1.00, -1.00, 1000, 0.1);
+  b.Add(-0.99, -0.99, -0.99, 1000, 0.1);
+  b.Add(-0.98, -0.98, -0.98, 1000, 0.1);
+  b.Add(-0.99, -0.99, -0.99, 1000, inf);
+  const Series pct(4, 50.0), a(4, 1e6), bb(4, -1.0);
+  const Series cost = Cost(b, pct);
+  ExpectSameBits(cost, chiporacle::Cost(b.Oracle(), b.turnover, pct));
+  EXPECT_GT(cost[3], -0.5);  // the top of the range, not the lowest low
+  ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
+}
+
+}  // namespace

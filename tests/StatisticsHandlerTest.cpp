@@ -108,6 +108,22 @@ TEST(StatisticsHandler, BetaReadsTheClosesAndTheIndex) {
   EXPECT_NEAR(down[4], -12, 1e-9);
 }
 
+// An index with fewer bars than the security: its missing close is null and gives no return,
+// rather than a rise to DBL_MAX. BETAUP on bar 4 (bars 2..4) keeps bars 2 and 3: returns 3, 5
+// against 2, 3, a beta of 2.
+TEST(StatisticsHandler, BetaUpSkipsAMissingIndexBar) {
+  CMyParserBase parser;
+  parser.m_vecKLine = Bars({1, 1, 3, 15, 105});
+  parser.m_vecIndexKLine = Bars({1, 1, 2, 6});
+  const Series up = Call(Builtin_BETAUP, {Series(5, 3.0)}, &parser);
+  ASSERT_EQ(up.size(), 5u);
+  EXPECT_EQ(up[0], N0);
+  EXPECT_EQ(up[1], N0);
+  EXPECT_EQ(up[2], 0);  // one return only
+  EXPECT_NEAR(up[3], 2, 1e-9);
+  EXPECT_NEAR(up[4], 2, 1e-9);
+}
+
 TEST(StatisticsHandler, BetaOnAnEngineWithoutBars) {
   CMyParserBase parser;
   EXPECT_EQ(Call(Builtin_BETA, {Series{3}}, &parser, 0), Series{});

@@ -13,6 +13,7 @@
 #include "builtins/MovingAverageKernels.h"
 #include "builtins/StatisticsKernels.h"
 #include "runtime/Numbers.h"
+#include "tests/StatisticsOracle.h"
 #include "tests/support/SeriesCheck.h"
 
 namespace {
@@ -247,6 +248,44 @@ TEST(StatisticsKernel, BetaUpKeepsTheRoundedIndexForLaterBars) {
   const Series r3 = {11.0 / 12, 15.0 / 11}, q3 = {1.01, 103.0 / 101};
   ExpectNear(SplitBeta(close, index, n, true), {N0, N0, SlopeOf(r2, q2), SlopeOf(r3, q3)},
              "BETAUP");
+}
+
+// Bars that give no return: a zero (or zero once rounded) or null previous close, a null
+// close, a null index bar, a zero previous index close. Each case lists the returns that remain
+// on its last bar; the whole series must also match the oracle bit for bit and stay finite.
+TEST(StatisticsKernel, BetaUpAndDownSkipBarsWithoutAReturn) {
+  struct Case {
+    const char* name;
+    Series close, index;
+    bool rising;
+    Series r, q;  // the returns of the last bar's window (bars 1..4)
+  };
+  const Series up = {100, 101, 102, 103, 104}, down = {104, 103, 102, 101, 100};
+  const Series closes = {10, 11, 12, 13, 14};
+  const Case cases[] = {
+      {"zero previous close", {10, 0, 12, 13, 14}, up, true,
+       {0.0, 13.0 / 12, 14.0 / 13}, {1.01, 103.0 / 102, 104.0 / 103}},
+      {"previous close rounding to zero", {10, 0.004, 12, 13, 14}, up, true,
+       {0.0, 13.0 / 12, 14.0 / 13}, {1.01, 103.0 / 102, 104.0 / 103}},
+      {"zero previous close falling", {10, 0, 12, 13, 14}, down, false,
+       {0.0, 13.0 / 12, 14.0 / 13}, {103.0 / 104, 101.0 / 102, 100.0 / 101}},
+      {"null close", {10, 11, N0, 13, 14}, up, true, {1.1, 14.0 / 13}, {1.01, 104.0 / 103}},
+      {"null previous close falling", {10, 11, 12, N0, 14}, down, false,
+       {1.1, 12.0 / 11}, {103.0 / 104, 102.0 / 103}},
+      {"null index bar rising", closes, {100, 101, N0, 103, 104}, true,
+       {1.1, 14.0 / 13}, {1.01, 104.0 / 103}},
+      {"null index bar falling", closes, {104, 103, N0, 101, 100}, false,
+       {1.1, 14.0 / 13}, {103.0 / 104, 100.0 / 101}},
+      {"zero previous index close", closes, {100, 0, 102, 103, 104}, true,
+       {13.0 / 12, 14.0 / 13}, {103.0 / 102, 104.0 / 103}},
+  };
+  const Series n(5, 5.0);
+  for (const Case& c : cases) {
+    const Series got = SplitBeta(c.close, c.index, n, c.rising);
+    EXPECT_TRUE(SameBits(got, statoracle::SplitBeta(c.close, c.index, n, c.rising))) << c.name;
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(std::isfinite(got[i])) << c.name << " bar " << i;
+    EXPECT_NEAR(got[4], SlopeOf(c.r, c.q), 1e-9) << c.name;
+  }
 }
 
 // The deviation sums as the rule reads, one bar at a time: M = MA(X, N), then every window

@@ -187,7 +187,8 @@ inline Series Beta(const Series& c, const Series& m, const Series& n) {
   return out;
 }
 
-// BETAUP (rising) / BETADOWN: the rounding works in place on copies that later bars see.
+// BETAUP (rising) / BETADOWN: the rounding works in place on copies that later bars see; a
+// null close or index bar, or a previous close that rounds to zero, gives no return.
 inline Series SplitBeta(const Series& close, const Series& index, const Series& n, bool rising) {
   Series c = close, m = index, out(close.size(), kNull);
   for (int64_t i = 0; i < Size(c); ++i) {
@@ -198,10 +199,12 @@ inline Series SplitBeta(const Series& close, const Series& index, const Series& 
     Series r, q;
     for (int64_t j = start; j <= i; ++j) {
       if (!(rising ? m[j - 1] < m[j] : m[j - 1] >= m[j])) continue;
+      if (IsNull(c[j]) || IsNull(c[j - 1]) || IsNull(m[j]) || IsNull(m[j - 1])) continue;
       RoundToDecimals(&c[j], 2);
       RoundToDecimals(&c[j - 1], 2);
       RoundToDecimals(&m[j], 2);
       RoundToDecimals(&m[j - 1], 2);
+      if (IsZero(c[j - 1]) || IsZero(m[j - 1])) continue;  // no return over a zero close
       r.push_back(c[j] / c[j - 1]);
       q.push_back(m[j] / m[j - 1]);
     }
