@@ -113,27 +113,30 @@ bool ReadAtMost(std::istream& in, std::string& text) {
   return true;
 }
 
-bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
-  if (!o.formulaFile.empty()) {
+}  // namespace
+
+bool ReadFormulaSource(const std::string& formulaFile, const std::string& formulaText, std::string& gbk,
+                       std::string& error) {
+  if (!formulaFile.empty()) {
     std::string text;
     bool whole;
-    if (o.formulaFile == "-") {  // the formula on standard input
+    if (formulaFile == "-") {  // the formula on standard input
       whole = ReadAtMost(std::cin, text);
     } else {
-      std::ifstream in(o.formulaFile, std::ios::binary);
+      std::ifstream in(formulaFile, std::ios::binary);
       struct stat st;
-      if (stat(o.formulaFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = o.formulaFile + ": a folder, not a formula file";
+      if (stat(formulaFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = formulaFile + ": a folder, not a formula file";
         return false;
       }
       if (!in) {
-        error = o.formulaFile + ": cannot open the file";
+        error = formulaFile + ": cannot open the file";
         return false;
       }
       whole = ReadAtMost(in, text);
     }
     if (!whole) {
-      error = o.formulaFile + ": a formula file holds at most " + std::to_string(kMaxFormulaBytes) +
+      error = formulaFile + ": a formula file holds at most " + std::to_string(kMaxFormulaBytes) +
               " bytes";
       return false;
     }
@@ -142,9 +145,11 @@ bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
     gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
     return true;
   }
-  gbk = Utf8ToGbk(o.formulaText);
+  gbk = Utf8ToGbk(formulaText);
   return true;
 }
+
+namespace {
 
 void CopyName(char* dst, size_t size, const std::string& src) {
   std::strncpy(dst, src.c_str(), size - 1);
@@ -218,7 +223,7 @@ int RunCommand(const RunOptions& o) {
   std::string error;
   std::string source;
   if (!LoadMarketData(o, data, library, error) || !LoadHostTables(o, tables, error) ||
-      (o.formulaName.empty() && !ReadSource(o, source, error))) {
+      (o.formulaName.empty() && !ReadFormulaSource(o.formulaFile, o.formulaText, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
