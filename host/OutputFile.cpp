@@ -1,0 +1,135 @@
+#include "OutputFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+
+namespace lumo_host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// A bar file of a --data-dir folder: <market><code>.<period>.csv.
+bool IsBarFileName(const std::string& name) {
+  static const std::regex kBarFile(
+      "(sh|sz|m[0-9]+_)[A-Za-z0-9_]{1,16}\\."
+      "(tick|min1|min3|min5|min15|min30|min60|min120|day|week|month|season|halfyear|year)\\.csv");
+  return std::regex_match(name, kBarFile);
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  const bool ea = stat(a.c_str(), &sa) == 0, eb = stat(b.c_str(), &sb) == 0;
+  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (ea || eb) return false;
+  std::error_code e1, e2;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, e1), e1);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, e2), e2);
+  return !e1 && !e2 && ca == cb;
+}
+
+bool IsStandardOutput(const std::string& path) {
+  struct stat out, st;
+  return fstat(1, &out) == 0 && stat(path.c_str(), &st) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
+bool CheckOutputTarget(const std::string& target, const std::vector<RunInput>& inputs,
+                       const std::string& dataDir, std::string& error) {
+  for (const RunInput& in : inputs) {
+    if (in.path.empty() || !SameFile(target, in.path)) continue;
+    error = target + ": is the run's input " + in.what + " " + in.path + "; give another file";
+    return false;
+  }
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    if (!ec && IsBarFileName(resolved.filename().string()) && SameFile(resolved.parent_path().string(), dataDir)) {
+      error = target + ": is a bar file of the run's --data-dir " + dataDir + "; give another file";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteReplacing(const std::string& target, const std::function<void(std::FILE*)>& write,
+                    std::string& error) {
+  struct stat st;
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    error = target + ": a folder, not a file";
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {  // a device or a pipe: nothing to replace
+    std::FILE* f = std::fopen(target.c_str(), "w");
+    if (f == nullptr) {
+      error = target + ": cannot open the file: " + Reason(errno);
+      return false;
+    }
+    write(f);
+    const bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    const int reason = errno;
+    if (std::fclose(f) != 0 || !ok) {
+      error = target + ": cannot write the file: " + Reason(reason);
+      return false;
+    }
+    return true;
+  }
+  // Through links to the file they name, so that the link stays.
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  const std::string path = ec ? target : resolved.string();
+  std::string temp = path + ".partial-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = target + ": cannot create a file beside it: " + Reason(errno);
+    return false;
+  }
+  std::FILE* f = fdopen(fd, "w");
+  if (f == nullptr) {
+    error = target + ": cannot write the file: " + Reason(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return false;
+  }
+  write(f);
+  bool ok = std::fflush(f) == 0 && !std::ferror(f) && fsync(fd) == 0;
+  int reason = errno;
+  // The permissions of the file replaced, or those of a new file.
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (ok && fchmod(fd, mode) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    error = target + ": cannot write the file: " + Reason(reason);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lumo_host
