@@ -32,11 +32,11 @@ int VersionCommand(const std::string& dbOption, bool dbGiven) {
   FORMULA_Init();
   const int version = FORMULA_GetVersion();
   FORMULA_Uninit();
-  if (version < 0) {
+  if (version < 0) {  // a store failure
     std::printf("formula store: %s cannot be read\n", db.c_str());
-  } else {
-    std::printf("formula store: version %d at %s\n", version, db.c_str());
+    return 1;
   }
+  std::printf("formula store: version %d at %s\n", version, db.c_str());
   return 0;
 }
 
