@@ -65,20 +65,20 @@ bool WriteReplacing(const std::string& target, const std::function<void(std::FIL
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
-    error = target + ": a folder, not a file";
+    error = "a folder, not a file";
     return false;
   }
   if (exists && !S_ISREG(st.st_mode)) {  // a device or a pipe: nothing to replace
     std::FILE* f = std::fopen(target.c_str(), "w");
     if (f == nullptr) {
-      error = target + ": cannot open the file: " + Reason(errno);
+      error = "cannot open the file: " + Reason(errno);
       return false;
     }
     write(f);
     const bool ok = std::fflush(f) == 0 && !std::ferror(f);
     const int reason = errno;
     if (std::fclose(f) != 0 || !ok) {
-      error = target + ": cannot write the file: " + Reason(reason);
+      error = "cannot write the file: " + Reason(reason);
       return false;
     }
     return true;
@@ -90,12 +90,12 @@ bool WriteReplacing(const std::string& target, const std::function<void(std::FIL
   std::string temp = path + ".partial-XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
-    error = target + ": cannot create a file beside it: " + Reason(errno);
+    error = "cannot create a file beside it: " + Reason(errno);
     return false;
   }
   std::FILE* f = fdopen(fd, "w");
   if (f == nullptr) {
-    error = target + ": cannot write the file: " + Reason(errno);
+    error = "cannot write the file: " + Reason(errno);
     close(fd);
     unlink(temp.c_str());
     return false;
@@ -126,7 +126,7 @@ bool WriteReplacing(const std::string& target, const std::function<void(std::FIL
   }
   if (!ok) {
     unlink(temp.c_str());
-    error = target + ": cannot write the file: " + Reason(reason);
+    error = "cannot write the file: " + Reason(reason);
     return false;
   }
   return true;

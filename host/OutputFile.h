@@ -29,7 +29,7 @@ bool IsStandardOutput(const std::string& path);
 // Writes `target` through `write`: a regular file (or a new one) is written to a temporary
 // file beside it, which replaces it only when everything was written; anything else (a
 // device, a pipe) is written in place. False with a message when the file could not be
-// written; the old file is then untouched.
+// written (the message does not repeat the path); the old file is then untouched.
 bool WriteReplacing(const std::string& target, const std::function<void(std::FILE*)>& write,
                     std::string& error);
 
