@@ -32,7 +32,7 @@ std::string UsageOf(const CLI::App& app) {
   if (parent != nullptr && parent->get_name() == "store") {
     return "usage:\n" + lumo_host::StoreVerbUsage(name) + kExitNote;
   }
-  if (name == "run") return std::string("usage:\n") + lumo_host::kRunUsage + kExitNote;
+  if (name == "run") return std::string("usage:\n") + lumo_host::kRunUsage + kExitNote + lumo_host::kRunFileHelp;
   if (name == "check") return std::string("usage:\n") + lumo_host::kCheckUsage + kExitNote;
   if (name == "store") return "usage:\n" + lumo_host::StoreVerbUsage("") + kExitNote;
   if (name == "functions") return std::string("usage:\n") + kFunctionsUsage + kExitNote;
@@ -157,6 +157,5 @@ int Dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  lumo_host::GuardStandardStreams();
   return lumo_host::ExitStatusAfterOutput(Dispatch(argc, argv));
 }

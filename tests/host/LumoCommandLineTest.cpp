@@ -50,6 +50,8 @@ TEST(LumoCommandLine, EveryCommandPrintsItsOwnUsage) {
     EXPECT_EQ(r.out.rfind("usage:\n" + c.first, 0), 0u) << r.out;
     for (const std::string& other : c.absent) EXPECT_EQ(r.out.find(other), std::string::npos) << other;
   }
+  // The usage of run also gives the layouts of its files.
+  EXPECT_NE(RunLumoWords({"run", "--help"}).out.find("\ninput files "), std::string::npos);
 }
 
 TEST(LumoCommandLine, UnknownOptionsAndArgumentsAreNamed) {
@@ -236,10 +238,12 @@ TEST(LumoCommandLine, OutputThatCannotBeWrittenIsAFailure) {
       SCOPED_TRACE(std::string(redirect) + lumo_test::ShellWords(args));
       const LumoResult r = RunLumoWords(args, redirect);
       EXPECT_EQ(r.status, 2);
-      EXPECT_NE(r.err.find("lumo: cannot write to standard output"), std::string::npos) << r.err;
+      const std::string message = "lumo: cannot write to standard output";
+      EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find(message), r.err.rfind(message)) << r.err;  // said once
     }
   }
-  // A closed standard output is never taken over by a file lumo opens: the store stays a store.
+  // A command that changed the store still reports the output it lost; the store stays readable.
   const LumoResult saved = RunLumoWords({"store", "save", "--db", db, "--name", "MB", "--type", "0", "--formula",
                                          "B:C;"}, ">&-");
   EXPECT_NE(saved.status, 0);
