@@ -91,7 +91,9 @@ int Dispatch(int argc, char** argv) {
   if (args[0] == "--version") args[0] = "version";  // "lumo --version" is "lumo version"
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) args[0] = "help";
   if (!KnownCommand(args[0])) {
-    std::fprintf(stderr, "lumo: unknown command '%s'\n%s", args[0].c_str(), WholeUsage().c_str());
+    const bool option = args[0].size() > 1 && args[0][0] == '-';
+    std::fprintf(stderr, "lumo: unknown %s '%s'\n%s", option ? "option" : "command", args[0].c_str(),
+                 WholeUsage().c_str());
     return 2;
   }
 

@@ -76,6 +76,7 @@ TEST(LumoCommandLine, UnknownOptionsAndArgumentsAreNamed) {
       {{"functions", "--frob"}, "lumo functions: unknown option '--frob'", "  lumo functions"},
       {{"version", "--frob"}, "lumo version: unknown option '--frob'", "  lumo version"},
       {{"frobnicate"}, "lumo: unknown command 'frobnicate'", "  lumo run --bars"},
+      {{"--frob", "run"}, "lumo: unknown option '--frob'", "  lumo run --bars"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(lumo_test::ShellWords(c.args));
