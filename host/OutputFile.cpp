@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
+
+#include "Options.h"
 
 namespace lumo_host {
 namespace {
@@ -16,12 +17,29 @@ namespace fs = std::filesystem;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// A bar file of a --data-dir folder: <market><code>.<period>.csv.
+// A bar file of a --data-dir folder: <market><code>.<period>.csv, market sh, sz or m<N>_, code
+// of 1 to 16 letters, digits and '_', period a word of --period.
 bool IsBarFileName(const std::string& name) {
-  static const std::regex kBarFile(
-      "(sh|sz|m[0-9]+_)[A-Za-z0-9_]{1,16}\\."
-      "(tick|min1|min3|min5|min15|min30|min60|min120|day|week|month|season|halfyear|year)\\.csv");
-  return std::regex_match(name, kBarFile);
+  const std::string csv = ".csv";
+  if (name.size() <= csv.size() || name.compare(name.size() - csv.size(), csv.size(), csv) != 0) return false;
+  const std::string stem = name.substr(0, name.size() - csv.size());
+  const size_t dot = stem.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string period = stem.substr(dot + 1);
+  if (PeriodName(ParsePeriod(period)) != period) return false;  // a word, not a code
+  std::string code = stem.substr(0, dot);
+  if (code.rfind("sh", 0) == 0 || code.rfind("sz", 0) == 0) {
+    code.erase(0, 2);
+  } else if (code.size() > 2 && code[0] == 'm' && code[1] >= '0' && code[1] <= '9') {
+    const size_t end = code.find_first_not_of("0123456789", 1);
+    if (end == std::string::npos || code[end] != '_') return false;
+    code.erase(0, end + 1);
+  } else {
+    return false;
+  }
+  return !code.empty() && code.size() <= 16 &&
+         code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+             std::string::npos;
 }
 
 }  // namespace

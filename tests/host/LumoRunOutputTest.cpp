@@ -196,9 +196,20 @@ TEST_F(DrawingsFile, AnInputOfTheRunIsNeverTheTarget) {
   std::filesystem::create_directory(folder);
   const std::string day = Copy(kBars, "data/sh600000.day.csv");
   const std::string before = Slurp(day);
-  const LumoResult r = RunLumoWords({"run", "--data-dir", folder, "--formula", "X:C;", "--drawings", day});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("is a bar file of the run's --data-dir"), std::string::npos) << r.err;
+  struct Name {
+    std::string name;
+    bool refused;
+  };
+  const Name names[] = {{"sh600000.day.csv", true}, {"sz000001.min5.csv", true}, {"m8_IF2401.week.csv", true},
+                        {"sh600000.9.csv", false},  {"sh600000.day.csv.txt", false}, {"drawings.csv", false},
+                        {"m_X.day.csv", false}};
+  for (const Name& n : names) {
+    SCOPED_TRACE(n.name);
+    const LumoResult r =
+        RunLumoWords({"run", "--data-dir", folder, "--formula", "X:C;", "--last", "1", "--drawings", folder + "/" + n.name});
+    EXPECT_EQ(r.status, n.refused ? 2 : 0) << r.err;
+    EXPECT_EQ(r.err.find("is a bar file of the run's --data-dir") != std::string::npos, n.refused) << r.err;
+  }
   EXPECT_EQ(Slurp(day), before);
 }
 
