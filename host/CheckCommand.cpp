@@ -11,8 +11,20 @@
 namespace lumo_host {
 
 int CheckCommand(const CheckOptions& o) {
+  std::string source, error;
+  if (!ReadFormulaSource(o.formulaFile, o.text, source, error)) {
+    std::fprintf(stderr, "lumo check: %s\n", error.c_str());
+    return 2;
+  }
+  // The store that formulas referenced by this one (MACD.DIF, ...) are looked up in.
+  if (!o.dbPath.empty()) {
+    const std::u16string wide = Utf8ToUtf16(o.dbPath);
+    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
+      std::fprintf(stderr, "lumo check: the store path '%s' is not usable\n", o.dbPath.c_str());
+      return 2;
+    }
+  }
   FORMULA_Init();
-  const std::string source = Utf8ToGbk(o.text);
   const std::string name = Utf8ToGbk(o.name);
   std::vector<std::string> params;
   for (const std::string& p : o.params) params.push_back(Utf8ToGbk(p));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "NumberText.h"
 #include "OutputJson.h"
 #include "TextEdge.h"
 
@@ -26,12 +27,7 @@ std::string Cell(const std::string& text) {
   return q + "\"";
 }
 
-std::string Number(double v, int decimals) {
-  if (v == kNull) return std::string();
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
+std::string Number(double v, int decimals) { return v == kNull ? std::string() : FixedText(v, decimals); }
 
 // A fixed value ("null" for the null value, so that a line never ends in nothing).
 std::string Fixed(double v, int decimals) { return v == kNull ? "null" : Number(v, decimals); }
@@ -189,7 +185,7 @@ std::string When(const KLINE_TIME* times, int i) {
 }
 
 std::string JsonNumber(double v, int decimals) {
-  return v == kNull || v != v || v - v != 0 ? std::string("null") : Number(v, decimals);
+  return v == kNull ? std::string("null") : JsonNumberText(v, decimals);
 }
 
 std::string JsonTime(const KLINE_TIME* times, int i) {
@@ -211,7 +207,10 @@ std::string DrawingJsonMembers(const FORMULA_FUNCTION_OUTPUT* b, const KLINE_TIM
   std::string j = "\"drawType\":" + std::to_string(unsigned{type}) +
                   ",\"drawTypeName\":" + JsonString(DrawTypeName(type)) + ",\"fixed\":[";
   const Listing l = Describe(b, decimals);
-  for (size_t k = 0; k < l.fixed.size(); ++k) j += (k ? "," : "") + JsonString(l.fixed[k]);
+  for (size_t k = 0; k < l.fixed.size(); ++k) {
+    if (k > 0) j += ',';
+    j += JsonString(l.fixed[k]);
+  }
   j += "],\"bars\":[";
   bool first = true;
   for (int i = from; i < barCount; ++i) {
@@ -225,14 +224,21 @@ std::string DrawingJsonMembers(const FORMULA_FUNCTION_OUTPUT* b, const KLINE_TIM
       for (const Column& c : l.columns) carries = carries || (c.marks && c.values != nullptr && c.values[i] != kNull);
       if (!carries) continue;
       for (const Column& c : l.columns) {
-        bar += "," + JsonString(c.name) + ":" + (c.values != nullptr ? JsonNumber(c.values[i], decimals) : "null");
+        bar += ',';
+        bar += JsonString(c.name);
+        bar += ':';
+        bar += c.values != nullptr ? JsonNumber(c.values[i], decimals) : std::string("null");
       }
       if (l.textList != nullptr) {
         const size_t at = static_cast<size_t>(i);
         bar += ",\"text\":" + (at < l.textList->size() ? JsonString(Utf8((*l.textList)[at])) : std::string("null"));
       }
     }
-    j += (first ? "" : ",") + std::string("{\"time\":") + JsonTime(times, i) + bar + "}";
+    if (!first) j += ',';
+    j += "{\"time\":";
+    j += JsonTime(times, i);
+    j += bar;
+    j += '}';
     first = false;
   }
   return j + "]";
@@ -279,10 +285,14 @@ void WriteDrawingReport(std::FILE* out, const std::vector<const FORMULA_FUNCTION
       for (const Column& c : l.columns) carries = carries || (c.marks && c.values != nullptr && c.values[i] != kNull);
       if (!carries) continue;
       std::string row = "  " + When(times, i);
-      for (const Column& c : l.columns) row += "," + (c.values != nullptr ? Number(c.values[i], decimals) : "");
+      for (const Column& c : l.columns) {
+        row += ',';
+        if (c.values != nullptr) row += Number(c.values[i], decimals);
+      }
       if (l.textList != nullptr) {
         const size_t at = static_cast<size_t>(i);
-        row += "," + (at < l.textList->size() ? Cell(Utf8((*l.textList)[at])) : std::string());
+        row += ',';
+        if (at < l.textList->size()) row += Cell(Utf8((*l.textList)[at]));
       }
       std::fprintf(out, "%s\n", row.c_str());
     }

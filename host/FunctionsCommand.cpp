@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "LumoCore.h"
@@ -57,17 +58,13 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int FunctionsCommand(int argc, char** argv) {
-  if (argc > 1) {
-    std::fprintf(stderr, "lumo functions: give at most one NAME\n");
-    return 2;
-  }
+int FunctionsCommand(const std::vector<std::string>& names) {
   const FUNCTION_INFO* table = FORMULA_CORE_GetFunctionInfo();
   if (table == nullptr) {
     std::fprintf(stderr, "lumo functions: the library gave no built-in table\n");
-    return 3;
+    return 1;
   }
-  if (argc == 0) {
+  if (names.empty()) {
     std::puts("name\targuments\tcategory\tresult\tdrawing");
     for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) {
       FUNCTION_INFO f;
@@ -77,7 +74,7 @@ int FunctionsCommand(int argc, char** argv) {
     }
     return 0;
   }
-  const std::string wanted = argv[0];
+  const std::string& wanted = names.front();
   for (int i = 0; i < MAX_FUNCTION_COUNT; ++i) {
     FUNCTION_INFO f;
     std::memcpy(&f, table + i, sizeof f);

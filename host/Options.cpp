@@ -1,149 +1,137 @@
 #include "Options.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
+#include "OptionValues.h"
+
 namespace lumo_host {
+
+const char kRunUsage[] =
+    "  lumo run --bars FILE.csv [--bars-period P] [--index FILE.csv] [--capital FILE.csv]\n"
+    "           [--finance FILE.csv] [--data-dir DIR (then --bars may be left out)]\n"
+    "           [--snapshot FILE.txt] [--blocks FILE.csv] [--underlying FILE.csv]\n"
+    "           [--period day] [--code 600000 --market 1] [--security-type N] [--stock-name TEXT]\n"
+    "           (--formula TEXT | --formula-file FILE|- | --name NAME [--type N] [--db STORE])\n"
+    "           [--param NAME=VALUE]... [--decimals 3] [--last N]\n"
+    "           [--creator formula|kline|callback] [--trace] [--format csv|json]\n"
+    "           [--drawings FILE]\n";
+
+const char kCheckUsage[] =
+    "  lumo check (TEXT | --formula-file FILE|-) [--type N] [--name NAME] [--param NAME]...\n"
+    "             [--db STORE]\n";
+
+const char kRunFileHelp[] =
+    "\ninput files (UTF-8 or ASCII; fields separated by ',', tab or ';'; fields may be quoted;\n"
+    "empty lines and lines starting with # are skipped):\n"
+    "  --bars, --index  date,time,open,high,low,close,volume[,amount,advance,decline], one bar per\n"
+    "                   line in ascending time order; with a header line the columns are found by\n"
+    "                   name (date or datetime, time, open, high, low, close, volume or vol, amount,\n"
+    "                   advance, decline; time, amount, advance, decline may be missing). Dates\n"
+    "                   yyyymmdd, yyyy-mm-dd or yyyy/mm/dd; times hhmmss, hhmm or hh:mm[:ss]; a date\n"
+    "                   may carry its time: 2024-03-01 09:31:00 or 2024-03-01T09:31\n"
+    "  --capital        date,value1,floatShares: float shares from each date on\n"
+    "  --finance        up to 38 numbers on one line: the finance block (missing ones are 0)\n"
+    "  --blocks         market,code,kind,block[,lead]: one block of a security per line, kind\n"
+    "                   industry, concept or region, lead the block's lead security (may be empty)\n"
+    "  --underlying     prefix,code,market: a financial future whose name starts with prefix (two\n"
+    "                   bytes in GBK) follows the underlying code on market 1 (sh) or 0 (sz)\n"
+    "output: --format csv (date,time, one column per output line; an empty cell is a bar without a\n"
+    "value; inf, -inf and nan for values that are not finite) or --format json (one object per\n"
+    "output: name, style, color, thickness, draw type, values with null for a bar without a value\n"
+    "and for values that are not finite); the drawing outputs follow the CSV as a section\n"
+    "\"# drawing outputs\" (draw type, fixed values, texts, the bars that carry a value), or go to\n"
+    "--drawings FILE (never one of the run's input files)\n";
+
 namespace {
 
-bool ParseInt(const std::string& s, long lo, long hi, long& v) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  v = std::strtol(s.c_str(), &end, 10);
-  return *end == '\0' && errno == 0 && v >= lo && v <= hi;
+const char* const kPeriodWords[] = {"tick",  "min1",   "min3",  "min5", "min15", "min30",
+                                    "min60", "min120", nullptr, "day",  "week",  "month",
+                                    "season", "halfyear", "year"};
+constexpr int kPeriodWordCount = static_cast<int>(sizeof kPeriodWords / sizeof kPeriodWords[0]);
+
+CLI::Validator PeriodWord(const std::string& option) {
+  return CLI::Validator(
+      [option](std::string& text) -> std::string {
+        if (ParsePeriod(text) >= 0) return std::string();
+        return "unknown period '" + text + "' for " + option +
+               " (tick, min1 ... min120, day, week, month, season, halfyear, year or a code 0-16)";
+      },
+      "PERIOD");
 }
-
-// Walks "--key value" pairs; positional arguments go to `positional`.
-class ArgWalker {
- public:
-  ArgWalker(int argc, char** argv) : argc_(argc), argv_(argv) {}
-  bool Next(std::string& arg) {
-    if (i_ >= argc_) return false;
-    arg = argv_[i_++];
-    return true;
-  }
-  bool Value(const std::string& key, std::string& value, std::string& error) {
-    if (i_ >= argc_) {
-      error = key + " needs a value";
-      return false;
-    }
-    value = argv_[i_++];
-    return true;
-  }
-
- private:
-  int argc_;
-  char** argv_;
-  int i_ = 0;
-};
 
 }  // namespace
 
 int ParsePeriod(const std::string& word) {
-  static const char* kWords[] = {"tick",  "min1", "min3",  "min5",   "min15",    "min30",
-                                 "min60", "min120", nullptr, "day",  "week",     "month",
-                                 "season", "halfyear", "year"};
-  for (int i = 0; i < static_cast<int>(sizeof kWords / sizeof kWords[0]); ++i) {
-    if (kWords[i] != nullptr && word == kWords[i]) return i;
+  for (int i = 0; i < kPeriodWordCount; ++i) {
+    if (kPeriodWords[i] != nullptr && word == kPeriodWords[i]) return i;
   }
-  long v;
-  if (ParseInt(word, 0, 16, v)) return static_cast<int>(v);
-  return -1;
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 2) return -1;
+  const int v = std::atoi(word.c_str());
+  return v <= 16 ? v : -1;
 }
 
-bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-  ArgWalker w(argc, argv);
-  std::string a, v;
-  int sources = 0;
-  while (w.Next(a)) {
-    long n;
-    if (a == "--trace") {
-      o.trace = true;
-      continue;
-    }
-    if (a.rfind("--", 0) != 0) {
-      error = "unexpected argument '" + a + "'";
+std::string PeriodName(int period) {
+  if (period >= 0 && period < kPeriodWordCount && kPeriodWords[period] != nullptr) return kPeriodWords[period];
+  return "code " + std::to_string(period);
+}
+
+void DeclareRunOptions(CLI::App& run, RunOptions& o, RunWords& w) {
+  run.add_option("--bars", o.barsFile);
+  run.add_option("--data-dir", o.dataDir);
+  run.add_option("--index", o.indexFile);
+  run.add_option("--capital", o.capitalFile);
+  run.add_option("--finance", o.financeFile);
+  run.add_option("--blocks", o.blocksFile);
+  run.add_option("--underlying", o.underlyingFile);
+  run.add_option("--snapshot", o.snapshotFile);
+  run.add_option("--code", o.code);
+  run.add_option("--stock-name", o.stockName);
+  run.add_option("--db", o.dbPath);
+  run.add_option("--drawings", o.drawingsFile);
+  run.add_option("--formula", o.formulaText);
+  run.add_option("--formula-file", o.formulaFile);
+  run.add_option("--name", o.formulaName);
+  run.add_option("--period", w.period)->check(PeriodWord("--period"));
+  run.add_option("--bars-period", w.barsPeriod)->check(PeriodWord("--bars-period"));
+  run.add_option("--market", o.market)->check(WholeNumber(0, INT_MAX, "a market number 0 or more"));
+  run.add_option("--security-type", o.securityType)->check(WholeNumber(0, 255, "a number 0-255"));
+  run.add_option("--type", o.type)->check(WholeNumber(0, 3, "a formula type 0-3"));
+  run.add_option("--decimals", o.decimals)->check(WholeNumber(0, 17, "a number 0-17"));
+  run.add_option("--last", o.last)->check(WholeNumber(0, LONG_MAX, "a number of bars 0 or more"));
+  run.add_option("--format", o.format)->check(OneOf({"csv", "json"}, "csv or json"));
+  run.add_option("--creator", o.creator)->check(OneOf({"formula", "kline", "callback"}, "formula, kline or callback"));
+  run.add_option("--param", w.params)->allow_extra_args(false);
+  run.add_flag("--trace", o.trace);
+}
+
+bool FinishRunOptions(const CLI::App& run, const RunWords& w, RunOptions& o, std::string& error) {
+  if (run.count("--period") > 0) {
+    o.periodGiven = true;
+    o.period = ParsePeriod(w.period);
+  }
+  if (run.count("--bars-period") > 0) o.barsPeriod = ParsePeriod(w.barsPeriod);
+  for (const std::string& text : w.params) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
+      error = "--param needs NAME=VALUE, not '" + text + "'";
       return false;
     }
-    if (!w.Value(a, v, error)) return false;
-    if (a == "--bars") o.barsFile = v;
-    else if (a == "--data-dir") o.dataDir = v;
-    else if (a == "--index") o.indexFile = v;
-    else if (a == "--capital") o.capitalFile = v;
-    else if (a == "--finance") o.financeFile = v;
-    else if (a == "--blocks") o.blocksFile = v;
-    else if (a == "--underlying") o.underlyingFile = v;
-    else if (a == "--snapshot") o.snapshotFile = v;
-    else if (a == "--code") o.code = v;
-    else if (a == "--stock-name") o.stockName = v;
-    else if (a == "--db") o.dbPath = v;
-    else if (a == "--drawings") o.drawingsFile = v;
-    else if (a == "--formula") { o.formulaText = v; ++sources; }
-    else if (a == "--formula-file") { o.formulaFile = v; ++sources; }
-    else if (a == "--name") { o.formulaName = v; ++sources; }
-    else if (a == "--period") {
-      o.periodGiven = true;
-      o.period = ParsePeriod(v);
-      if (o.period < 0) {
-        error = "unknown period '" + v + "' (tick, min1 ... min120, day, week, month, season, "
-                "halfyear, year or a code 0-16)";
-        return false;
-      }
-    } else if (a == "--bars-period") {
-      o.barsPeriod = ParsePeriod(v);
-      if (o.barsPeriod < 0) {
-        error = "unknown period '" + v + "' for --bars-period";
-        return false;
-      }
-    } else if (a == "--market") {
-      if (!ParseInt(v, 0, INT_MAX, n)) { error = "--market needs a number"; return false; }
-      o.market = static_cast<int>(n);
-    } else if (a == "--security-type") {
-      if (!ParseInt(v, 0, 255, n)) { error = "--security-type needs a number 0-255"; return false; }
-      o.securityType = static_cast<int>(n);
-    } else if (a == "--type") {
-      if (!ParseInt(v, 0, 3, n)) { error = "--type needs a formula type 0-3"; return false; }
-      o.type = static_cast<int>(n);
-    } else if (a == "--decimals") {
-      if (!ParseInt(v, 0, 17, n)) { error = "--decimals needs a number 0-17"; return false; }
-      o.decimals = static_cast<int>(n);
-    } else if (a == "--last") {
-      if (!ParseInt(v, 0, LONG_MAX, n)) { error = "--last needs a number"; return false; }
-      o.last = n;
-    } else if (a == "--format") {
-      if (v != "csv" && v != "json") {
-        error = "--format is csv or json";
-        return false;
-      }
-      o.format = v;
-    } else if (a == "--creator") {
-      if (v != "formula" && v != "kline" && v != "callback") {
-        error = "--creator is formula, kline or callback";
-        return false;
-      }
-      o.creator = v;
-    } else if (a == "--param") {
-      const size_t eq = v.find('=');
-      char* end = nullptr;
-      const double value = eq == std::string::npos ? 0 : std::strtod(v.c_str() + eq + 1, &end);
-      if (eq == std::string::npos || eq == 0 || end == nullptr || *end != '\0' || eq + 1 == v.size() ||
-          !std::isfinite(value)) {
-        error = "--param needs NAME=VALUE";
-        return false;
-      }
-      o.params.emplace_back(v.substr(0, eq), value);
-    } else {
-      error = "unknown option '" + a + "'";
+    double value;
+    const std::string number = text.substr(eq + 1);
+    if (!ParseFiniteNumber(number, value)) {
+      error = "--param " + text + ": '" + number + "' is not a finite number (--param needs NAME=VALUE)";
       return false;
     }
+    o.params.emplace_back(text.substr(0, eq), value);
   }
   if (o.barsFile.empty() && o.dataDir.empty()) {
     error = "--bars FILE.csv (or --data-dir DIR) is required";
     return false;
   }
+  const size_t sources = run.count("--formula") + run.count("--formula-file") + run.count("--name");
   if (sources != 1) {
     error = "give exactly one of --formula TEXT, --formula-file FILE, --name NAME";
     return false;
@@ -151,31 +139,20 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   return true;
 }
 
-bool ParseCheckOptions(int argc, char** argv, CheckOptions& o, std::string& error) {
-  ArgWalker w(argc, argv);
-  std::string a, v;
-  bool haveText = false;
-  while (w.Next(a)) {
-    if (a == "--type") {
-      long n;
-      if (!w.Value(a, v, error)) return false;
-      if (!ParseInt(v, INT_MIN, INT_MAX, n)) { error = "--type needs a number"; return false; }
-      o.type = static_cast<int>(n);
-    } else if (a == "--name") {
-      if (!w.Value(a, o.name, error)) return false;
-    } else if (a == "--param") {
-      if (!w.Value(a, v, error)) return false;
-      o.params.push_back(v);
-    } else if (!haveText && a.rfind("--", 0) != 0) {
-      o.text = a;
-      haveText = true;
-    } else {
-      error = "unexpected argument '" + a + "'";
-      return false;
-    }
-  }
-  if (!haveText) {
-    error = "check needs the formula TEXT";
+void DeclareCheckOptions(CLI::App& check, CheckOptions& o) {
+  check.add_option("TEXT", o.text);
+  check.add_option("--formula-file", o.formulaFile);
+  check.add_option("--type", o.type)->check(WholeNumber(0, 3, "a formula type 0-3"));
+  check.add_option("--name", o.name);
+  check.add_option("--db", o.dbPath);
+  check.add_option("--param", o.params)->allow_extra_args(false);
+}
+
+bool FinishCheckOptions(const CLI::App& check, CheckOptions& o, std::string& error) {
+  (void)o;
+  const size_t sources = check.count("TEXT") + check.count("--formula-file");
+  if (sources != 1) {
+    error = "check needs the formula TEXT or --formula-file FILE (one of them)";
     return false;
   }
   return true;

@@ -1,9 +1,10 @@
 #include "OutputJson.h"
 
-#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "DrawingReport.h"
+#include "NumberText.h"
 
 namespace lumo_host {
 
@@ -64,10 +65,7 @@ std::string Time(const KLINE_TIME& t) {
 }
 
 std::string Value(double v, int decimals) {
-  if (v == 1.7976931348623157e308 || !std::isfinite(v)) return "null";
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  return v == 1.7976931348623157e308 ? std::string("null") : JsonNumberText(v, decimals);
 }
 
 }  // namespace
@@ -77,21 +75,30 @@ void PrintJson(FILE* out, const std::vector<OutputColumn>& columns, const KLINE_
   std::string doc = "{\"bars\":" + std::to_string(barCount - first) + ",\"times\":[";
   for (long i = first; i < barCount; ++i) {
     if (i > first) doc += ',';
-    doc += '"' + Time(times[i]) + '"';
+    doc += '"';
+    doc += Time(times[i]);
+    doc += '"';
   }
   doc += "],\"outputs\":[";
   for (size_t k = 0; k < columns.size(); ++k) {
     const OutputColumn& c = columns[k];
     if (k > 0) doc += ',';
-    doc += "\n{\"name\":" + JsonString(c.name);
+    doc += "\n{\"name\":";
+    doc += JsonString(c.name);
     if (c.drawing != nullptr) {
-      doc += "," + DrawingJsonMembers(c.drawing, times, barCount, first, decimals) + "}";
+      doc += ',';
+      doc += DrawingJsonMembers(c.drawing, times, barCount, first, decimals);
+      doc += '}';
       continue;
     }
     const std::string colour = ColourText(c.color);
-    doc += ",\"style\":" + JsonString(LineStyleWord(c.lineStyle)) +
-           ",\"color\":" + (colour.empty() ? std::string("null") : JsonString(colour)) +
-           ",\"thickness\":" + std::to_string(c.thickness) + ",\"drawType\":null,\"values\":[";
+    doc += ",\"style\":";
+    doc += JsonString(LineStyleWord(c.lineStyle));
+    doc += ",\"color\":";
+    doc += colour.empty() ? std::string("null") : JsonString(colour);
+    doc += ",\"thickness\":";
+    doc += std::to_string(c.thickness);
+    doc += ",\"drawType\":null,\"values\":[";
     for (long i = first; i < barCount; ++i) {
       if (i > first) doc += ',';
       doc += c.values != nullptr ? Value(c.values[i], decimals) : std::string("null");

@@ -23,8 +23,12 @@
 #include "IndexCoverage.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
+#include "NumberText.h"
+#include "OutputFile.h"
 #include "OutputJson.h"
 #include "SnapshotFile.h"
+#include "StandardStreams.h"
+#include "StoredParameters.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -48,8 +52,8 @@ bool ReadBarsInPeriod(const std::string& path, int filePeriod, int period, std::
   if (filePeriod == period || bars.empty()) return true;
   std::vector<KLINE_ITEM> grouped;
   if (!RegroupBars(bars, filePeriod, period, grouped)) {
-    error = path + ": bars of period " + std::to_string(filePeriod) + " cannot be grouped into period " +
-            std::to_string(period);
+    error = path + ": bars of period " + PeriodName(filePeriod) + " cannot be grouped into period " +
+            PeriodName(period);
     return false;
   }
   bars = std::move(grouped);
@@ -66,8 +70,9 @@ bool LoadMarketData(const RunOptions& o, MarketData& d, BarLibrary& library, std
   if (!o.dataDir.empty() && !library.OpenFolder(o.dataDir, error)) return false;
   if (o.barsFile.empty()) {
     if (!library.Find(d.market, d.code, o.period, d.bars)) {
-      error = o.dataDir + ": no bars of " + o.code + " for that period (" +
-              BarLibrary::FileName(d.market, d.code, o.period) + " or a shorter period to build it from)";
+      const std::string file = BarLibrary::FileName(d.market, d.code, o.period);
+      error = o.dataDir + ": no bars of " + o.code + " for period " + PeriodName(o.period) +
+              (file.empty() ? std::string() : " (" + file + " or a shorter period to build it from)");
       return false;
     }
   } else if (!ReadBarsInPeriod(o.barsFile, o.barsPeriod, o.periodGiven ? o.period : -1, d.bars, error)) {
@@ -115,27 +120,30 @@ bool ReadAtMost(std::istream& in, std::string& text) {
   return true;
 }
 
-bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
-  if (!o.formulaFile.empty()) {
+}  // namespace
+
+bool ReadFormulaSource(const std::string& formulaFile, const std::string& formulaText, std::string& gbk,
+                       std::string& error) {
+  if (!formulaFile.empty()) {
     std::string text;
     bool whole;
-    if (o.formulaFile == "-") {  // the formula on standard input
+    if (formulaFile == "-") {  // the formula on standard input
       whole = ReadAtMost(std::cin, text);
     } else {
-      std::ifstream in(o.formulaFile, std::ios::binary);
+      std::ifstream in(formulaFile, std::ios::binary);
       struct stat st;
-      if (stat(o.formulaFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = o.formulaFile + ": a folder, not a formula file";
+      if (stat(formulaFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = formulaFile + ": a folder, not a formula file";
         return false;
       }
       if (!in) {
-        error = o.formulaFile + ": cannot open the file";
+        error = formulaFile + ": cannot open the file";
         return false;
       }
       whole = ReadAtMost(in, text);
     }
     if (!whole) {
-      error = o.formulaFile + ": a formula file holds at most " + std::to_string(kMaxFormulaBytes) +
+      error = formulaFile + ": a formula file holds at most " + std::to_string(kMaxFormulaBytes) +
               " bytes";
       return false;
     }
@@ -145,9 +153,11 @@ bool ReadSource(const RunOptions& o, std::string& gbk, std::string& error) {
     gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
     return true;
   }
-  gbk = Utf8ToGbk(o.formulaText);
+  gbk = Utf8ToGbk(formulaText);
   return true;
 }
+
+namespace {
 
 void CopyName(char* dst, size_t size, const std::string& src) {
   std::strncpy(dst, src.c_str(), size - 1);
@@ -171,8 +181,7 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
   std::puts(line.c_str());
   long first = 0;
   if (o.last >= 0 && o.last < barCount) first = barCount - o.last;
-  // Wide enough for any double with up to 17 decimals ("%.17f" of -DBL_MAX is 328 bytes).
-  char cell[400];
+  char cell[64];
   for (long i = first; i < barCount; ++i) {
     const KLINE_TIME t = times[i];
     std::snprintf(cell, sizeof cell, "%04d-%02d-%02d,%02d:%02d:%02d", int{t.year}, int{t.month},
@@ -183,8 +192,7 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
       if (c.values == nullptr) continue;
       const double v = c.values[i];
       if (v == 1.7976931348623157e308) continue;  // the null value: an empty cell
-      std::snprintf(cell, sizeof cell, "%.*f", o.decimals, v);
-      line += cell;
+      line += FixedText(v, o.decimals);
     }
     std::puts(line.c_str());
   }
@@ -203,11 +211,25 @@ std::string StoredFormulaPlace(const RunOptions& o) {
          (path.empty() ? std::string("unknown") : path) + ")";
 }
 
+// Every file the run reads, for the check that no output overwrites one.
+std::vector<RunInput> RunInputs(const RunOptions& o) {
+  std::string store = o.dbPath;
+  if (store.empty()) {
+    std::string gbk;
+    if (Formula_GetDBPath(&gbk)) store = GbkToUtf8(gbk);
+  }
+  return {{"--bars", o.barsFile},         {"--index", o.indexFile},
+          {"--capital", o.capitalFile},   {"--finance", o.financeFile},
+          {"--blocks", o.blocksFile},     {"--underlying", o.underlyingFile},
+          {"--snapshot", o.snapshotFile}, {"--formula-file", o.formulaFile == "-" ? std::string() : o.formulaFile},
+          {"store", store}};
+}
+
 int ProtocolCheck(int status) {
   if (OutstandingBuffers() != 0 || UnknownFrees() != 0) {
     std::fprintf(stderr, "lumo: data protocol broken: %zu buffers not handed back, %zu unknown frees\n",
                  OutstandingBuffers(), UnknownFrees());
-    return status == 0 ? 3 : status;
+    return status == 0 ? 1 : status;
   }
   return status;
 }
@@ -220,8 +242,12 @@ int RunCommand(const RunOptions& o) {
   HostTables tables;
   std::string error;
   std::string source;
+  if (!o.drawingsFile.empty() && !CheckOutputTarget(o.drawingsFile, RunInputs(o), o.dataDir, error)) {
+    std::fprintf(stderr, "lumo: %s\n", error.c_str());
+    return 2;
+  }
   if (!LoadMarketData(o, data, library, error) || !LoadHostTables(o, tables, error) ||
-      (o.formulaName.empty() && !ReadSource(o, source, error))) {
+      (o.formulaName.empty() && !ReadFormulaSource(o.formulaFile, o.formulaText, source, error))) {
     std::fprintf(stderr, "lumo: %s\n", error.c_str());
     return 2;
   }
@@ -272,6 +298,21 @@ int RunCommand(const RunOptions& o) {
     CFormulaList* list = FORMULA_DB_GetFormulaList(err, kErrSize);
     if (list != nullptr) stored = FORMULA_DB_GetFormulaByName(list, o.type, gbkName.c_str());
   }
+  // --param on a stored formula: the stored record with those values set.
+  std::vector<FORMULA_PARA> storedParams;
+  FORMULA withParams;
+  std::memset(&withParams, 0, sizeof withParams);
+  if (stored != nullptr && !o.params.empty()) {
+    if (!SetStoredParameters(*stored, o.formulaName, o.params, storedParams, error)) {
+      std::fprintf(stderr, "lumo: %s\n", error.c_str());
+      FORMULA_Uninit();
+      return 2;
+    }
+    std::memcpy(&withParams, stored, sizeof withParams);
+    withParams.paracount = static_cast<int32_t>(storedParams.size());
+    withParams.para = storedParams.empty() ? nullptr : storedParams.data();
+    stored = &withParams;
+  }
 
   const KLINE_ITEM* bars = data.bars.empty() ? nullptr : data.bars.data();
   const int count = static_cast<int>(data.bars.size());
@@ -311,7 +352,9 @@ int RunCommand(const RunOptions& o) {
 
   int barCount = 0;
   OUTPUT_CURSOR* cursor = nullptr;
-  if (!o.formulaName.empty()) {
+  if (stored == &withParams) {
+    cursor = FORMULA_CORE_Exec_Formula(core, &barCount, err, &withParams);
+  } else if (!o.formulaName.empty()) {
     cursor = FORMULA_CORE_Exec(core, o.type, gbkName.c_str(), &barCount, err);
   } else {
     cursor = FORMULA_CORE_Exec_Formula(core, &barCount, err, &formula);
@@ -364,21 +407,26 @@ int RunCommand(const RunOptions& o) {
   }
   // The readable listing of the drawing outputs: in its own file, else after the CSV.
   int status = 0;
-  if (!o.drawingsFile.empty()) {
-    std::FILE* f = std::fopen(o.drawingsFile.c_str(), "w");
-    if (f != nullptr) {
-      WriteDrawingReport(f, drawings, times, barCount, firstBar, o.decimals);
-      if (std::fclose(f) != 0) f = nullptr;
-    }
-    if (f == nullptr) {
-      std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s'\n", o.drawingsFile.c_str());
-      status = 2;
-    }
-  } else if (!drawings.empty() && o.format != "json") {
+  // A --drawings file that is standard output itself (/dev/stdout) is written after the output.
+  const bool drawingsToOutput = !o.drawingsFile.empty() && IsStandardOutput(o.drawingsFile);
+  if (drawingsToOutput) {
+    WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
+  } else if (o.drawingsFile.empty() && !drawings.empty() && o.format != "json") {
     std::fputs("\n", stdout);
     WriteDrawingReport(stdout, drawings, times, barCount, firstBar, o.decimals);
   }
-  std::fflush(stdout);
+  if (!FlushStandardOutput(error)) {
+    // The run failed: its drawing file, if any, keeps what it held.
+    std::fprintf(stderr, "lumo: %s\n", error.c_str());
+    status = 2;
+  } else if (!o.drawingsFile.empty() && !drawingsToOutput) {
+    const auto report = [&](std::FILE* f) { WriteDrawingReport(f, drawings, times, barCount, firstBar, o.decimals); };
+    if (!WriteReplacing(o.drawingsFile, report, error)) {
+      std::fprintf(stderr, "lumo: cannot write the drawing outputs to '%s': %s\n", o.drawingsFile.c_str(),
+                   error.c_str());
+      status = 2;
+    }
+  }
 
   FORMULA_CORE_Destroy(core);
   FORMULA_Uninit();

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace lumo_host {
 
 struct StoreParam {
@@ -19,18 +23,27 @@ struct StoreOptions {
   int type = 0;
   bool typeGiven = false;
   std::string formulaText, formulaFile;
-  std::vector<StoreParam> params;
+  std::vector<StoreParam> params;       // every --param in the order given, duplicates included
   bool hasPassword = false;
   std::string password;     // UTF-8
   std::string description;  // UTF-8
   bool replace = false;
 };
 
-// False with a message for a bad command line; argv starts after "store".
-bool ParseStoreOptions(int argc, char** argv, StoreOptions& out, std::string& error);
+// The words of the store options before they are checked and converted.
+struct StoreWords {
+  std::vector<std::string> params;
+};
+
+// Declares "store" and its seven commands with their options on `store`.
+void DeclareStoreOptions(CLI::App& store, StoreOptions& out, StoreWords& words);
+// After the parse: the chosen command, its arguments and the checks across options.
+// False with a message for a bad command line.
+bool FinishStoreOptions(const CLI::App& store, const StoreWords& words, StoreOptions& out, std::string& error);
 
 int StoreCommand(const StoreOptions& options);
 
-extern const char kStoreUsage[];
+// The usage of one store command ("list", ...), or of every one for another word.
+std::string StoreVerbUsage(const std::string& verb);
 
 }  // namespace lumo_host

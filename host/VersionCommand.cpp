@@ -11,16 +11,8 @@
 
 namespace lumo_host {
 
-int VersionCommand(int argc, char** argv) {
-  std::string db;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
-      db = argv[++i];
-    } else {
-      std::fprintf(stderr, "lumo version: unexpected argument '%s' (only --db FILE)\n", argv[i]);
-      return 2;
-    }
-  }
+int VersionCommand(const std::string& dbOption, bool dbGiven) {
+  std::string db = dbGiven ? dbOption : std::string();
   std::printf("lumo %s (LumoCore %s)\n", LUMO_BUILD_VERSION, LUMO_BUILD_VERSION);
   if (!db.empty()) {
     const std::u16string wide = Utf8ToUtf16(db);
@@ -40,11 +32,11 @@ int VersionCommand(int argc, char** argv) {
   FORMULA_Init();
   const int version = FORMULA_GetVersion();
   FORMULA_Uninit();
-  if (version < 0) {
+  if (version < 0) {  // a store failure
     std::printf("formula store: %s cannot be read\n", db.c_str());
-  } else {
-    std::printf("formula store: version %d at %s\n", version, db.c_str());
+    return 1;
   }
+  std::printf("formula store: version %d at %s\n", version, db.c_str());
   return 0;
 }
 

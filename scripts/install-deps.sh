@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those missing. Quiet when all are there.
 set -euo pipefail
 pkgs=(g++ cmake make flex bison libfl-dev libsqlite3-dev libssl-dev googletest libgtest-dev
-      libbenchmark-dev pkg-config locales)
+      libbenchmark-dev libcli11-dev pkg-config locales)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

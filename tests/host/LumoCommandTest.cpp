@@ -392,11 +392,19 @@ TEST(LumoCommand, LargeValuesArePrintedInFull) {
 }
 
 TEST(LumoCommand, HelpPrintsTheUsageWithStatusZero) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"help"}, {"--help"}, {"-h"},
-                                        {"run", "--help"}, {"check", "-h"}}) {
-    const Result r = Lumo(args);
-    EXPECT_EQ(r.status, 0) << args.back();
-    EXPECT_EQ(r.out.rfind("usage:\n  lumo run --bars FILE.csv", 0), 0u) << r.out;
+  struct Case {
+    std::vector<std::string> args;
+    const char* start;  // the usage printed begins so
+  };
+  const Case cases[] = {{{"help"}, "usage:\n  lumo run --bars FILE.csv"},
+                        {{"--help"}, "usage:\n  lumo run --bars FILE.csv"},
+                        {{"-h"}, "usage:\n  lumo run --bars FILE.csv"},
+                        {{"run", "--help"}, "usage:\n  lumo run --bars FILE.csv"},
+                        {{"check", "-h"}, "usage:\n  lumo check "}};
+  for (const Case& c : cases) {
+    const Result r = Lumo(c.args);
+    EXPECT_EQ(r.status, 0) << c.args.back();
+    EXPECT_EQ(r.out.rfind(c.start, 0), 0u) << r.out;
     EXPECT_TRUE(r.err.empty());
   }
   const Result none = Lumo({});

@@ -1,0 +1,15 @@
+// Numbers of a run's output as text.
+#pragma once
+
+#include <string>
+
+namespace lumo_host {
+
+// "%.*f" of a finite value (in full, however large); "inf", "-inf" and "nan" (never "-nan")
+// for the others. The CSV output and the drawing listing print values so.
+std::string FixedText(double value, int decimals);
+
+// The JSON form: FixedText of a finite value, null for the others.
+std::string JsonNumberText(double value, int decimals);
+
+}  // namespace lumo_host
