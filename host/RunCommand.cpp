@@ -147,7 +147,7 @@ bool ReadFormulaSource(const std::string& formulaFile, const std::string& formul
               " bytes";
       return false;
     }
-    if (!RefuseNulByte(o.formulaFile == "-" ? "standard input" : o.formulaFile, text, error)) return false;
+    if (!RefuseNulByte(formulaFile == "-" ? "standard input" : formulaFile, text, error)) return false;
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     // A UTF-8 file is the user's; anything else is taken as the terminal's own GBK.
     gbk = IsValidUtf8(text) ? Utf8ToGbk(text) : text;
