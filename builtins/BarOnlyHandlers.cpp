@@ -27,9 +27,18 @@ const BuiltinHandler kBarFields[] = {HighSeries, Builtin_H,    Builtin_CLOSE,  B
                                      Builtin_L,  Builtin_OPEN, Builtin_O,      Builtin_VOL,     Builtin_V,
                                      Builtin_VOL2, Builtin_AMOUNT, Builtin_ADVANCE, Builtin_DECLINE};
 
+// Each writes every bar of its output whatever its operands: the null value where it has no
+// number (the operators).
+const BuiltinHandler kEveryBar[] = {Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE,
+                                    Builtin_OP_GE,  Builtin_OP_EQ,  Builtin_OP_NE,  Builtin_OP_G,   Builtin_OP_L,
+                                    Builtin_OP_AND, Builtin_OP_OR,  Builtin_OP_NEG, Builtin_MOD,    Builtin_NOT};
+
 }  // namespace
 
 bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler) {
+  for (BuiltinHandler h : kEveryBar) {
+    if (h == handler) return true;
+  }
   const VQHELPER::CVQHelper* helper = parser.m_pHelper;
   if (helper == nullptr || parser.m_vecKLine.size() < static_cast<size_t>(std::max(helper->GetBarCount(), 0)))
     return false;
