@@ -27,11 +27,14 @@ const BuiltinHandler kBarFields[] = {HighSeries, Builtin_H,    Builtin_CLOSE,  B
                                      Builtin_L,  Builtin_OPEN, Builtin_O,      Builtin_VOL,     Builtin_V,
                                      Builtin_VOL2, Builtin_AMOUNT, Builtin_ADVANCE, Builtin_DECLINE};
 
-// Each writes every bar of its output whatever its operands: the null value where it has no
-// number (the operators).
-const BuiltinHandler kEveryBar[] = {Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE,
-                                    Builtin_OP_GE,  Builtin_OP_EQ,  Builtin_OP_NE,  Builtin_OP_G,   Builtin_OP_L,
-                                    Builtin_OP_AND, Builtin_OP_OR,  Builtin_OP_NEG, Builtin_MOD,    Builtin_NOT};
+// Each writes every bar of its output, the null value where it has no number: the operators
+// whatever their operands, and the recursive averages whenever the call carries its series
+// (which every compiled call does).
+const BuiltinHandler kEveryBar[] = {
+    Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE,    Builtin_OP_GE,
+    Builtin_OP_EQ,  Builtin_OP_NE,  Builtin_OP_G,   Builtin_OP_L,   Builtin_OP_AND,   Builtin_OP_OR,
+    Builtin_OP_NEG, Builtin_MOD,    Builtin_NOT,    Builtin_EMA,    Builtin_EXPMA,    Builtin_EXPMEMA,
+    Builtin_SMA,    Builtin_MEMA,   Builtin_DMA,    Builtin_TMA};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 bool ReadsOnlyBarsAndArguments(BuiltinHandler handler);
 
 // True for a handler that writes every one of the parser's bars into its output, so that the
-// output need not be filled with the null value first: an operator, or a bar field (OPEN ...
-// DECLINE) while the parser holds a bar for every bar of its helper.
+// output need not be filled with the null value first: an operator, a recursive average (EMA,
+// SMA, MEMA, DMA, TMA and EMA's other names), or a bar field (OPEN ... DECLINE) while the
+// parser holds a bar for every bar of its helper.
 bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler);

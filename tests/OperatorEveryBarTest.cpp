@@ -76,8 +76,8 @@ TEST(OperatorsEveryBar, TheEvaluatorSkipsTheirNullFill) {
   for (const Operator& op : kOperators) EXPECT_TRUE(WritesEveryBar(parser, op.handler)) << op.name;
   // Kernels that leave bars to the null fill keep it.
   EXPECT_FALSE(WritesEveryBar(parser, Builtin_MA));
-  EXPECT_FALSE(WritesEveryBar(parser, Builtin_EMA));
   EXPECT_FALSE(WritesEveryBar(parser, Builtin_REF));
+  EXPECT_FALSE(WritesEveryBar(parser, Builtin_HHV));
 }
 
 }  // namespace
