@@ -20,7 +20,20 @@ const BuiltinHandler kBarOnly[] = {
     // operators
     Builtin_OP_ADD, Builtin_OP_SUB, Builtin_OP_MUL, Builtin_OP_DIV, Builtin_OP_LE, Builtin_OP_GE,
     Builtin_OP_EQ, Builtin_OP_NE, Builtin_OP_G, Builtin_OP_L, Builtin_OP_AND, Builtin_OP_OR,
-    Builtin_OP_NEG, Builtin_MOD, Builtin_NOT};
+    Builtin_OP_NEG, Builtin_MOD, Builtin_NOT,
+    // bar counting and searches over conditions (each one kernel over its payloads)
+    Builtin_CONST, Builtin_REVERSE, Builtin_BARPOS, Builtin_CURRBARSCOUNT, Builtin_TOTALBARSCOUNT,
+    Builtin_ISLASTBAR, Builtin_BARSCOUNT, Builtin_BARSLAST, Builtin_BARSSINCE, Builtin_BARSSINCEN,
+    Builtin_BARSNEXT, Builtin_BARSLASTCOUNT, Builtin_COUNT, Builtin_SUMBAR, Builtin_TOPRANGE,
+    Builtin_LOWRANGE, Builtin_VALUEWHEN,
+    // logic and per-bar maths (RAND, which reads the random generator, and TESTSKIP, which
+    // sets the stop flag, are not among them)
+    Builtin_CROSS, Builtin_LONGCROSS, Builtin_UPNDAY, Builtin_DOWNNDAY, Builtin_NDAY, Builtin_EXIST,
+    Builtin_EVERY, Builtin_ANY, Builtin_ALL, Builtin_LAST, Builtin_IF, Builtin_IFN, Builtin_RANGE,
+    Builtin_BETWEEN, Builtin_MAX, Builtin_MIN, Builtin_ABS, Builtin_ACOS, Builtin_ASIN, Builtin_ATAN,
+    Builtin_COS, Builtin_SIN, Builtin_TAN, Builtin_EXP, Builtin_LN, Builtin_LOG, Builtin_SQRT,
+    Builtin_POW, Builtin_CEILING, Builtin_FLOOR, Builtin_INTPART, Builtin_FRACPART, Builtin_ROUND,
+    Builtin_SIGN, Builtin_SGN};
 
 // Each copies field(bar i) for i below min(bars held, bar count) and nothing else.
 const BuiltinHandler kBarFields[] = {HighSeries, Builtin_H,    Builtin_CLOSE,  Builtin_C,       Builtin_LOW,

@@ -145,7 +145,12 @@ std::string Expression(std::mt19937& rng, int depth, const std::vector<std::stri
   const std::string a = Expression(rng, depth - 1, names);
   const std::string b = Expression(rng, depth - 1, names);
   const std::string window = std::to_string(1 + pick(rng) % 7);
-  switch (pick(rng) % 9) {
+  switch (pick(rng) % 15) {
+    case 9: return "IF(" + a + ">" + b + "," + a + "," + b + ")";
+    case 10: return "COUNT(" + a + ">C," + window + ")";
+    case 11: return "BARSLAST(CROSS(" + a + "," + b + "))";
+    case 12: return "MAX(ABS(" + a + ")," + b + ")";
+    case 13: return "VALUEWHEN(" + a + ">O," + b + ")";
     case 0: return "MA(" + a + "," + window + ")";
     case 1: return "EMA(" + a + "," + window + ")";
     case 2: return "REF(" + a + "," + window + ")";
