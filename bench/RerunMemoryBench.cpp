@@ -1,12 +1,15 @@
-// The memory of one engine over many re-runs on its 5,000 bars: the heap in use and the
-// resident size after the first run, after 1,000 and after 100,000 runs, and the time its
-// destruction takes. The baseline of every figure is the same engine after its first run
-// (and its destruction after one run), measured in the same process.
+// The memory of one engine over many re-runs on its 5,000 bars: the engine's own blocks, the
+// heap in use and the resident size after the first run of each formula, after 1,000 and after
+// 100,000 runs, and the time its destruction takes. The baseline of every figure is the same
+// engine after the first run of each of its formulas (and its destruction after one run),
+// measured in the same process.
 //  - BM_RerunMemory_One: MA(C,20) again and again;
 //  - BM_RerunMemory_Three: three formulas in turn (MA(C,20), MACD, a stochastic line).
-// Counters: heap_MB and rss_MB after the runs, heap_growth_kB and rss_growth_kB against the
-// engine after its first run, destroy_ms, and destroy_ratio against an engine destroyed after
-// one run.
+// Counters: engine_kB (every block the engine's registry holds), heap_MB and rss_MB after the
+// runs; engine_growth_kB, heap_growth_kB and rss_growth_kB against the engine after its first
+// run (the process heap and resident size also hold what earlier benchmarks left to the
+// allocator, so the engine's own figure is the exact one); destroy_ms, and destroy_ratio against
+// an engine destroyed after one run.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "LumoCore.h"
+#include "engine/FormulaCoreHandle.h"
 
 namespace {
 
@@ -86,6 +90,8 @@ double HeapBytes() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
+double EngineBytes(CFormulaCore* core) { return static_cast<double>(core->Helper()->Registry().TotalBytes()); }
+
 double ResidentBytes() {
   std::ifstream in("/proc/self/statm");
   long size = 0, resident = 0;
@@ -117,16 +123,23 @@ void RerunMemory(benchmark::State& state, const char* const (&sources)[N]) {
 
     malloc_trim(0);
     CFormulaCore* core = MakeEngine(bars);
-    if (!RunAndRead(core, sources[0])) {
-      state.SkipWithError("the formula does not run");
+    // The first run of each formula: afterwards the engine holds every line a host can read.
+    bool ran = true;
+    for (size_t i = 0; i < N; ++i) ran = RunAndRead(core, sources[i]) && ran;
+    if (!ran) {
+      state.SkipWithError("a formula does not run");
       break;
     }
+    const double engineFirst = EngineBytes(core);
     const double heapFirst = HeapBytes();
     const double rssFirst = ResidentBytes();
-    for (long i = 1; i < runs; ++i) RunAndRead(core, sources[static_cast<size_t>(i) % N]);
+    for (long i = static_cast<long>(N); i < runs; ++i) RunAndRead(core, sources[static_cast<size_t>(i) % N]);
+    const double engine = EngineBytes(core);
     const double heap = HeapBytes();
     const double rss = ResidentBytes();
     const double destroy = DestroySeconds(core);
+    state.counters["engine_kB"] = engine / 1e3;
+    state.counters["engine_growth_kB"] = (engine - engineFirst) / 1e3;
     state.counters["heap_MB"] = heap / 1e6;
     state.counters["rss_MB"] = rss / 1e6;
     state.counters["heap_growth_kB"] = (heap - heapFirst) / 1e3;
@@ -142,4 +155,4 @@ void BM_RerunMemory_Three(benchmark::State& state) { RerunMemory(state, kThree);
 }  // namespace
 
 BENCHMARK(BM_RerunMemory_One)->Arg(1)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RerunMemory_Three)->Arg(1)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RerunMemory_Three)->Arg(3)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -156,9 +156,10 @@ OUTPUT_CURSOR* CProgramCache::NewCursor(VQHELPER::CVQHelper* helper) {
   // A host may keep every cursor it was given and walk it later, so none is ever reused; they
   // come from blocks of many, each one zero-filled registry block.
   if (m_nCursorsLeft == 0) {
-    m_pCursors =
-        static_cast<OUTPUT_CURSOR*>(helper->AllocArray(static_cast<int>(sizeof(OUTPUT_CURSOR)), kCursorsPerBlock));
-    m_nCursorsLeft = kCursorsPerBlock;
+    const int size = m_nCursorBlock == 0 ? kCursorsFirstBlock : std::min(2 * m_nCursorBlock, kCursorsLargestBlock);
+    m_pCursors = static_cast<OUTPUT_CURSOR*>(helper->AllocArray(static_cast<int>(sizeof(OUTPUT_CURSOR)), size));
+    m_nCursorBlock = size;
+    m_nCursorsLeft = size;
   }
   --m_nCursorsLeft;
   return m_pCursors++;

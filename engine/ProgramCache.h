@@ -64,8 +64,10 @@ enum ProgramCacheGuard : uint32_t {
 
 // At most this many programs are kept per engine (the least recently used goes first).
 constexpr size_t kProgramCacheEntries = 8;
-// Cursors are handed out from blocks of this many.
-constexpr int kCursorsPerBlock = 512;
+// Cursors are handed out from blocks: the first of this many, each next one twice the size of
+// the one before up to the largest, so that an engine of many runs frees few blocks.
+constexpr int kCursorsFirstBlock = 512;
+constexpr int kCursorsLargestBlock = 8192;
 
 class CProgramCache {
  public:
@@ -105,6 +107,7 @@ class CProgramCache {
   std::vector<std::unique_ptr<Entry>> m_entries;  // most recently used first
   OUTPUT_CURSOR* m_pCursors = nullptr;
   int m_nCursorsLeft = 0;
+  int m_nCursorBlock = 0;  // size of the last block
 };
 
 // True when every call of the program reads only bars and arguments.

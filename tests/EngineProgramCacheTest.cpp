@@ -275,7 +275,7 @@ TEST(EngineProgramCache, AKeptProgramRunsWithoutGrowingTheRegistry) {
   const size_t blocks = core->Helper()->Registry().Size();
   const size_t bytes = core->Helper()->Registry().TotalBytes();
   CProgram* const program = core->Context().m_pProgram;
-  // Cursors come 512 to a block: 300 more runs stay within the block of the first.
+  // The first block of cursors holds 512: 300 more runs stay within it.
   for (int cycle = 0; cycle < 100; ++cycle)
     for (const char* source : sources) ASSERT_NE(FORMULA_CORE_ExecSrcCode(core, source, &count, err), nullptr);
   EXPECT_EQ(core->Context().m_pProgram, program);
