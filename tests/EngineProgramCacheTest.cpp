@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineLineRunner.h"
@@ -342,6 +344,44 @@ TEST(EngineProgramCache, EachGuardKeepsASequenceRight) {
       FORMULA_CORE_Destroy(compiled);
     }
   }
+}
+
+// Engines on several threads, each re-running formulas that come back to it: every run hashes
+// as the same sequence on an engine that compiles at every run.
+TEST(EngineProgramCacheThread, EnginesOnManyThreadsReuseTheirProgramsSideBySide) {
+  const std::vector<std::string> sources = {
+      "MA20:MA(C,20);",
+      "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;",
+      "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);X:IF(CROSS(K,D),1,0);",
+  };
+  constexpr int kThreads = 8;
+  constexpr int kRuns = 60;
+  std::mt19937 rng(99);
+  const std::vector<KLINE_ITEM> bars = RandomBars(rng, 800);
+  std::vector<uint64_t> want;
+  {
+    CFormulaCore* compiled = MakeEngine(bars);
+    EngineProgramCache(compiled->Context()).m_bEnabled = false;
+    for (int i = 0; i < kRuns; ++i) want.push_back(Exec(compiled, RunSpec{sources[static_cast<size_t>(i) % 3], 3, 4}));
+    FORMULA_CORE_Destroy(compiled);
+  }
+  std::vector<int> failures(kThreads, -1);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      int failed = 0;
+      CFormulaCore* kept = MakeEngine(bars);
+      for (int i = 0; i < kRuns; ++i)
+        if (Exec(kept, RunSpec{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
+      FORMULA_CORE_Destroy(kept);
+      failures[static_cast<size_t>(t)] = failed;
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 
 }  // namespace
