@@ -6,6 +6,7 @@
 // the engine's registry; and each guard, switched off, lets a sequence go wrong.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <atomic>
 #include <random>
@@ -81,8 +82,11 @@ void HashItem(Hash& hash, const OUTPUT_ITEM& item, int bars) {
     if (draw == nullptr) return;
     const uint32_t type = draw->drawType;
     hash.Value(type);
-    if (type == DRAWTYPE_STICKLINE)
-      for (const double* s : draw->series) hash.Series(s, bars);
+    if (type == DRAWTYPE_STICKLINE) {
+      double* series[4];
+      std::memcpy(series, reinterpret_cast<const char*>(draw) + offsetof(FORMULA_FUNCTION_OUTPUT, series), sizeof series);
+      for (const double* s : series) hash.Series(s, bars);
+    }
   } else {
     hash.Series(static_cast<const double*>(item.data), bars);
   }
@@ -121,8 +125,11 @@ uint64_t Exec(CFormulaCore* core, const RunSpec& run) {
   std::memset(para, 0, sizeof para);
   std::strcpy(para[0].name, "N1");
   std::strcpy(para[1].name, "N2");
-  for (double& v : para[0].value) v = run.n1;
-  for (double& v : para[1].value) v = run.n2;
+  // Packed records: the values are written by copy, never through a reference.
+  for (size_t i = 0; i < 20; ++i) {
+    std::memcpy(reinterpret_cast<char*>(&para[0]) + offsetof(FORMULA_PARA, value) + i * sizeof(double), &run.n1, sizeof(double));
+    std::memcpy(reinterpret_cast<char*>(&para[1]) + offsetof(FORMULA_PARA, value) + i * sizeof(double), &run.n2, sizeof(double));
+  }
   FORMULA f;
   std::memset(&f, 0, sizeof f);
   f.paracount = 2;
