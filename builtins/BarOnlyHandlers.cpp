@@ -33,7 +33,10 @@ const BuiltinHandler kBarOnly[] = {
     Builtin_BETWEEN, Builtin_MAX, Builtin_MIN, Builtin_ABS, Builtin_ACOS, Builtin_ASIN, Builtin_ATAN,
     Builtin_COS, Builtin_SIN, Builtin_TAN, Builtin_EXP, Builtin_LN, Builtin_LOG, Builtin_SQRT,
     Builtin_POW, Builtin_CEILING, Builtin_FLOOR, Builtin_INTPART, Builtin_FRACPART, Builtin_ROUND,
-    Builtin_SIGN, Builtin_SGN};
+    Builtin_SIGN, Builtin_SGN,
+    // statistics over argument series (BETA and its split forms read the main index: not here)
+    Builtin_AVEDEV, Builtin_DEVSQ, Builtin_VAR, Builtin_VARP, Builtin_STD, Builtin_STDDEV,
+    Builtin_FORCAST, Builtin_SLOPE, Builtin_COVAR, Builtin_RELATE, Builtin_BETA2};
 
 // Each copies field(bar i) for i below min(bars held, bar count) and nothing else.
 const BuiltinHandler kBarFields[] = {HighSeries, Builtin_H,    Builtin_CLOSE,  Builtin_C,       Builtin_LOW,

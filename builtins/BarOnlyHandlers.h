@@ -7,7 +7,8 @@
 // identity) and its payloads, keeps no pointer to a payload and writes only its output: the
 // bar fields, the moving averages, the offsets and window extremes (REF, HHV, LLV and their
 // forms), the operators, the bar counts and condition searches (COUNT, BARSLAST ...), and the
-// logic and per-bar maths (IF, CROSS, MAX, ABS ...). Before any other handler runs, the engine completes the market
+// logic and per-bar maths (IF, CROSS, MAX, ABS ...), and the statistics over argument series
+// (STD, SLOPE, RELATE ...). Before any other handler runs, the engine completes the market
 // data it builds only when first needed (CMyParserBase::CompleteMarketData), and a statement
 // with any other handler keeps its temporaries until the engine is destroyed. A handler
 // missing from the list only costs that, so it names only handlers whose code was checked.

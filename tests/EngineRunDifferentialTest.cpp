@@ -71,14 +71,17 @@ std::string Expression(std::mt19937& rng, int depth, const std::vector<std::stri
   }
 }
 
-// As Expression, with the logic, search and bar-counting built-ins among the calls.
+// As Expression, with the logic, search, bar-counting and statistics built-ins among the calls.
 std::string LogicExpression(std::mt19937& rng, int depth, const std::vector<std::string>& names, int& literal) {
   std::uniform_int_distribution<int> pick(0, 99);
   if (depth == 0 || pick(rng) < 35) return Expression(rng, depth, names, literal);
   const std::string a = LogicExpression(rng, depth - 1, names, literal);
   const std::string b = LogicExpression(rng, depth - 1, names, literal);
   const std::string window = std::to_string(pick(rng) % 6);
-  switch (pick(rng) % 12) {
+  switch (pick(rng) % 15) {
+    case 12: return "STD(" + a + "," + std::to_string(2 + pick(rng) % 5) + ")";
+    case 13: return "SLOPE(" + a + "," + std::to_string(1 + pick(rng) % 5) + ")";
+    case 14: return "RELATE(" + a + "," + b + ",4)";
     case 0: return "IF(" + a + ">" + b + "," + a + "," + b + ")";
     case 1: return "CROSS(" + a + "," + b + ")";
     case 2: return "COUNT(" + a + ">" + b + "," + window + ")";
