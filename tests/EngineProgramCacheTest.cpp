@@ -115,12 +115,12 @@ uint64_t HashRun(CFormulaCore* core, OUTPUT_CURSOR* cursor, int barCount, const 
   return hash.h;
 }
 
-struct RunSpec {
+struct FormulaRun {
   std::string source;
   double n1 = 0, n2 = 0;  // this run's parameter values
 };
 
-uint64_t Exec(CFormulaCore* core, const RunSpec& run) {
+uint64_t Exec(CFormulaCore* core, const FormulaRun& run) {
   FORMULA_PARA para[2];
   std::memset(para, 0, sizeof para);
   std::strcpy(para[0].name, "N1");
@@ -214,7 +214,7 @@ TEST(EngineProgramCache, KeptProgramsLeaveEverythingAHostReadsAsACompileDoes) {
       const int steps = n > 1000 ? 12 : 24;
       for (int step = 0; step < steps; ++step) {
         const size_t k = step < 12 ? static_cast<size_t>(step / 3) % pool.size() : static_cast<size_t>(rng() % pool.size());
-        const RunSpec run{pool[k], static_cast<double>(2 + rng() % 5), static_cast<double>(rng() % 9)};
+        const FormulaRun run{pool[k], static_cast<double>(2 + rng() % 5), static_cast<double>(rng() % 9)};
         SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " step " << step << ": " << run.source);
         EXPECT_EQ(Exec(kept, run), Exec(compiled, run));
         ++runs;
@@ -230,7 +230,7 @@ TEST(EngineProgramCache, KeptProgramsLeaveEverythingAHostReadsAsACompileDoes) {
 }
 
 // The lines of a formula that reads only bars, parameters and its own earlier lines.
-std::vector<std::vector<double>> Lines(CFormulaCore* core, const RunSpec& run, const std::vector<std::string>& names) {
+std::vector<std::vector<double>> Lines(CFormulaCore* core, const FormulaRun& run, const std::vector<std::string>& names) {
   Exec(core, run);
   std::vector<std::vector<double>> lines;
   const int n = core->Helper()->GetBarCount();
@@ -246,7 +246,7 @@ TEST(EngineProgramCache, AReRunOnAUsedEngineGivesTheLinesOfAFreshEngine) {
   for (int round = 0; round < 20; ++round) {
     const std::vector<KLINE_ITEM> bars = RandomBars(rng, 300);
     CFormulaCore* used = MakeEngine(bars);
-    std::vector<RunSpec> runs;
+    std::vector<FormulaRun> runs;
     std::vector<std::vector<std::string>> names(3);
     for (int k = 0; k < 3; ++k) {
       std::string source;
@@ -255,7 +255,7 @@ TEST(EngineProgramCache, AReRunOnAUsedEngineGivesTheLinesOfAFreshEngine) {
         source += name + ":" + Expression(rng, 2, names[static_cast<size_t>(k)]) + ";";
         names[static_cast<size_t>(k)].push_back(name);
       }
-      runs.push_back(RunSpec{source, 4, 2});
+      runs.push_back(FormulaRun{source, 4, 2});
     }
     for (int step = 0; step < 9; ++step) Exec(used, runs[static_cast<size_t>(step % 3)]);
     for (size_t k = 0; k < runs.size(); ++k) {
@@ -343,7 +343,7 @@ TEST(EngineProgramCache, EachGuardKeepsASequenceRight) {
       if (!guarded) EngineProgramCache(kept->Context()).m_nGuards = PROGRAM_GUARD_ALL & ~c.off;
       bool same = true;
       for (const char* source : c.sources) {
-        const RunSpec run{source, 3, 4};
+        const FormulaRun run{source, 3, 4};
         if (Exec(kept, run) != Exec(compiled, run)) same = false;
       }
       EXPECT_EQ(same, guarded);
@@ -369,7 +369,7 @@ TEST(EngineProgramCacheThread, EnginesOnManyThreadsReuseTheirProgramsSideBySide)
   {
     CFormulaCore* compiled = MakeEngine(bars);
     EngineProgramCache(compiled->Context()).m_bEnabled = false;
-    for (int i = 0; i < kRuns; ++i) want.push_back(Exec(compiled, RunSpec{sources[static_cast<size_t>(i) % 3], 3, 4}));
+    for (int i = 0; i < kRuns; ++i) want.push_back(Exec(compiled, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}));
     FORMULA_CORE_Destroy(compiled);
   }
   std::vector<int> failures(kThreads, -1);
@@ -382,7 +382,7 @@ TEST(EngineProgramCacheThread, EnginesOnManyThreadsReuseTheirProgramsSideBySide)
       int failed = 0;
       CFormulaCore* kept = MakeEngine(bars);
       for (int i = 0; i < kRuns; ++i)
-        if (Exec(kept, RunSpec{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
+        if (Exec(kept, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
       FORMULA_CORE_Destroy(kept);
       failures[static_cast<size_t>(t)] = failed;
     });
