@@ -275,6 +275,7 @@ TEST(EngineProgramCache, AKeptProgramRunsWithoutGrowingTheRegistry) {
       "MA20:MA(C,20);",
       "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;",
       "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);",
+      "MID:MA(C,20);UP:MID+2*STD(C,20);GOLD:IF(CROSS(C,UP),1,0);N:COUNT(GOLD,10)+BARSLAST(C>MID);",
   };
   CFormulaCore* core = MakeEngine(bars);
   char err[1024];
@@ -284,7 +285,7 @@ TEST(EngineProgramCache, AKeptProgramRunsWithoutGrowingTheRegistry) {
   const size_t blocks = core->Helper()->Registry().Size();
   const size_t bytes = core->Helper()->Registry().TotalBytes();
   CProgram* const program = core->Context().m_pProgram;
-  // The first block of cursors holds 512: 300 more runs stay within it.
+  // The first block of cursors holds 512: 400 more runs stay within it.
   for (int cycle = 0; cycle < 100; ++cycle)
     for (const char* source : sources) ASSERT_NE(FORMULA_CORE_ExecSrcCode(core, source, &count, err), nullptr);
   EXPECT_EQ(core->Context().m_pProgram, program);
