@@ -117,9 +117,10 @@ void RecursiveAverageWalk(const double* x, const double* n, WeightAt m, int coun
         } else {
           y = (mi * xi + (kd - mi) * prev) / kd;
         }
-        if (i + 1 >= k) out[i] = y;
       }
     }
+    // Every bar is written: the null value before the first full window and where Y is null.
+    out[i] = IsNull(y) || i + 1 < TruncToInt32(ni) ? kNull : y;
     prev = y;
   }
 }
@@ -216,8 +217,8 @@ void ExponentialAverage(const double* x, const double* n, int count, double* out
       } else {
         y = ((ni - 1) * prev + (xi + xi)) / (1 + ni);
       }
-      out[i] = y;
     }
+    out[i] = y;  // every bar: the null value where Y is null
     prev = y;
   }
 }
@@ -243,8 +244,8 @@ void DynamicAverage(const double* x, const double* a, int count, double* out) {
       } else {
         y = (1 - w) * prev + xi * w;
       }
-      out[i] = y;
     }
+    out[i] = y;  // every bar: the null value where Y is null
     prev = y;
   }
 }
@@ -293,8 +294,8 @@ void LinearRecursion(const double* x, const double* a, const double* b, int coun
       } else {
         y = ai * prev + xi * bi;
       }
-      out[i] = y;
     }
+    out[i] = y;  // every bar: the null value where Y is null
     prev = y;
   }
 }

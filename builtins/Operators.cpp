@@ -1,5 +1,7 @@
 // The operator handlers (and MOD, NOT): whole number series, bar by bar. A null operand
-// leaves the bar null; equality uses the zero tolerance of the series helper.
+// makes the bar null; equality uses the zero tolerance of the series helper. Each writes every
+// bar of its output (the null value where it has no number), so its output needs no null fill
+// before the call.
 #include "builtins/Operators.h"
 
 #include <cfloat>
@@ -14,6 +16,14 @@ constexpr double kNull = DBL_MAX;
 inline bool IsNull(double v) { return v == kNull; }
 // -DBL_EPSILON <= v <= DBL_EPSILON, written as two exclusions so that NaN counts as zero.
 inline bool IsZero(double v) { return !(v > DBL_EPSILON) && !(v < -DBL_EPSILON); }
+
+// Without operands every bar is null.
+inline void* NullOutput(void* out, int barCount) {
+  auto* o = static_cast<double*>(out);
+  if (o != nullptr)
+    for (int i = 0; i < barCount; ++i) o[i] = kNull;
+  return out;
+}
 
 // The operands of a binary operator: both payloads present, else the output stays null.
 inline bool BinaryOperands(void* out, void* const* payloads, int payloadCount, double*& o,
@@ -39,9 +49,12 @@ void* Binary(int barCount, void* out, void* const* payloads, int payloadCount, O
   double* o;
   const double* a;
   const double* b;
-  if (!BinaryOperands(out, payloads, payloadCount, o, a, b)) return out;
+  if (!BinaryOperands(out, payloads, payloadCount, o, a, b)) return NullOutput(out, barCount);
   for (int i = 0; i < barCount; ++i) {
-    if (IsNull(a[i]) || IsNull(b[i])) continue;
+    if (IsNull(a[i]) || IsNull(b[i])) {
+      o[i] = kNull;
+      continue;
+    }
     op(o[i], a[i], b[i]);
   }
   return out;
@@ -51,11 +64,8 @@ template <class Op>
 void* Unary(int barCount, void* out, void* const* payloads, int payloadCount, Op op) {
   double* o;
   const double* x;
-  if (!UnaryOperand(out, payloads, payloadCount, o, x)) return out;
-  for (int i = 0; i < barCount; ++i) {
-    if (IsNull(x[i])) continue;
-    o[i] = op(x[i]);
-  }
+  if (!UnaryOperand(out, payloads, payloadCount, o, x)) return NullOutput(out, barCount);
+  for (int i = 0; i < barCount; ++i) o[i] = IsNull(x[i]) ? kNull : op(x[i]);
   return out;
 }
 
@@ -88,14 +98,13 @@ LUMO_HANDLER(Builtin_OP_DIV) {
   double* o;
   const double* a;
   const double* b;
-  if (!BinaryOperands(out, payloads, payloadCount, o, a, b)) return out;
+  if (!BinaryOperands(out, payloads, payloadCount, o, a, b)) return NullOutput(out, barCount);
   for (int i = 0; i < barCount; ++i) {
     if (IsZero(b[i])) {
-      if (i > 0) o[i] = o[i - 1];
+      o[i] = i > 0 ? o[i - 1] : kNull;
       continue;
     }
-    if (IsNull(a[i]) || IsNull(b[i])) continue;
-    o[i] = a[i] / b[i];
+    o[i] = IsNull(a[i]) || IsNull(b[i]) ? kNull : a[i] / b[i];
   }
   return out;
 }
@@ -104,7 +113,7 @@ LUMO_HANDLER(Builtin_OP_DIV) {
 LUMO_HANDLER(Builtin_MOD) {
   (void)parser, (void)index, (void)func;
   return Binary(barCount, out, payloads, payloadCount, [](double& o, double a, double b) {
-    if (!IsZero(b)) o = std::fmod(a, b);
+    o = IsZero(b) ? kNull : std::fmod(a, b);
   });
 }
 

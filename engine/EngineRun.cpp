@@ -13,6 +13,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/FormulaCoreHandle.h"
 #include "engine/FormulaParameters.h"
+#include "engine/ProgramCache.h"
 #include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
 
@@ -92,8 +93,9 @@ void ReleaseStatementTemporaries(CEngineParser& parser, CStatement* statement) {
 }
 
 // Before a run: when every statement reads only bars and arguments, the literals not kept
-// across runs give their series back until their statement reads them.
-void DeferProgramLiterals(CEngineParser& parser, CProgram* program) {
+// across runs give their series back until their statement reads them. A kept program's
+// literals whose series the last run gave back are filled from the values kept with it.
+void DeferProgramLiterals(CEngineParser& parser, CProgram* program, const CProgramCache::Entry* kept) {
   std::vector<CValue*> literals;
   bool barOnly = true;
   for (CStatement* statement : program->m_vecStatement) {
@@ -104,7 +106,25 @@ void DeferProgramLiterals(CEngineParser& parser, CProgram* program) {
     }
   }
   parser.DeferLiterals(barOnly ? literals : std::vector<CValue*>());
+  if (kept == nullptr || parser.m_pHelper->GetBarCount() < 1) return;
+  for (const auto& [literal, value] : kept->literals) {
+    if (literal->m_pSeries == nullptr) parser.m_vecDeferredLiterals.emplace_back(literal, value);
+  }
 }
+
+// While a kept program runs, its literals' evaluations share one value each.
+class LiteralCopiesScope {
+ public:
+  LiteralCopiesScope(CMyParserBase& ctx, CProgramCache::Entry* kept) : m_ctx(ctx) {
+    m_ctx.m_pLiteralCopies = kept != nullptr ? &kept->literalCopies : nullptr;
+  }
+  ~LiteralCopiesScope() { m_ctx.m_pLiteralCopies = nullptr; }
+  LiteralCopiesScope(const LiteralCopiesScope&) = delete;
+  LiteralCopiesScope& operator=(const LiteralCopiesScope&) = delete;
+
+ private:
+  CMyParserBase& m_ctx;
+};
 
 // Frees temporaries only while the statements run.
 class ReleasingScope {
@@ -122,31 +142,62 @@ void WriteError(char* err, const char* text) {
   if (err != nullptr) CopyBounded(err, kRunErrorSize, text != nullptr ? text : "");
 }
 
+// Compiles source, or takes the program the engine kept for it when nothing a compile reads
+// has changed; the kept entry or null.
+CProgramCache::Entry* Compile(CFormulaCore* core, CProgramCache& cache, const char* source, bool& compiled) {
+  CMyParserBase& ctx = core->Context();
+  CProgramCache::Entry* kept = cache.Find(source, ctx);
+  if (kept != nullptr) {
+    cache.Apply(*kept, ctx);
+    compiled = true;
+    return kept;
+  }
+  const bool keep = cache.m_bEnabled && core->Helper()->GetBarCount() >= 1;
+  CompileTables before;
+  if (keep) before = CompileTables::Capture(ctx);
+  core->m_lexer.SetInputString(source);
+  compiled = core->m_parser.Parse();
+  if (!compiled) {
+    cache.Clear();
+    return nullptr;
+  }
+  return keep ? cache.Keep(source, std::move(before), ctx) : nullptr;
+}
+
 OUTPUT_CURSOR* CompileAndRun(CFormulaCore* core, const char* source, int* barCount, char* err) {
   CMyParserBase& ctx = core->Context();
   ctx.m_nPeriod = core->m_nPeriod;
-  core->m_lexer.SetInputString(source != nullptr ? source : "");
-  if (!core->m_parser.Parse()) {
-    std::string text;
-    ctx.GetErrInfo(text);
-    WriteError(err, text.c_str());
-    return nullptr;
-  }
   VQHELPER::CVQHelper* helper = core->Helper();
-  if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
-    ReleasingScope releasing(core->m_parser);
-    DeferProgramLiterals(core->m_parser, ctx.m_pProgram);
-    for (CStatement* statement : ctx.m_pProgram->m_vecStatement) {
-      TargetStatementVariable(core->m_parser, statement);
-      ctx.ExecStatement(0, statement);
-      ReleaseStatementTemporaries(core->m_parser, statement);
+  CProgramCache& cache = EngineProgramCache(ctx);
+  try {
+    bool compiled = false;
+    CProgramCache::Entry* kept = Compile(core, cache, source != nullptr ? source : "", compiled);
+    if (!compiled) {
+      std::string text;
+      ctx.GetErrInfo(text);
+      WriteError(err, text.c_str());
+      return nullptr;
     }
-    core->m_parser.TrimSpares();
+    if (helper->GetBarCount() >= 1 && ctx.m_pProgram != nullptr) {
+      ReleasingScope releasing(core->m_parser);
+      LiteralCopiesScope copies(ctx, kept);
+      DeferProgramLiterals(core->m_parser, ctx.m_pProgram, kept);
+      for (CStatement* statement : ctx.m_pProgram->m_vecStatement) {
+        TargetStatementVariable(core->m_parser, statement);
+        ctx.ExecStatement(0, statement);
+        ReleaseStatementTemporaries(core->m_parser, statement);
+      }
+      core->m_parser.TrimSpares();
+    }
+    // The output walk hands out the bar times: built here, where a failure is the run's.
+    ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);
+    if (barCount != nullptr) *barCount = helper->GetBarCount();
+    return cache.NewCursor(helper);
+  } catch (...) {
+    // A run cut short leaves its programs' calls holding what it made: none is reused.
+    cache.Clear();
+    throw;
   }
-  // The output walk hands out the bar times: built here, where a failure is the run's.
-  ctx.CompleteMarketData(MARKET_DATA_BAR_TIMES);
-  if (barCount != nullptr) *barCount = helper->GetBarCount();
-  return static_cast<OUTPUT_CURSOR*>(helper->AllocArray(static_cast<int>(sizeof(OUTPUT_CURSOR)), 1));
 }
 
 // Every failure of a run, internal ones included, becomes a null result with a message.

@@ -6,6 +6,7 @@
 #include "ParserBase.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "FunctionInfo.h"
 #include "builtins/BarOnlyHandlers.h"
@@ -70,6 +71,22 @@ PendingCall BeginCall(CFunction* call)
     return pending;
 }
 
+// The copy of a literal that a kept program's evaluations share: made on first use, then given
+// the literal's present members (its series may have been given back and filled again since).
+CValue* KeptLiteralCopy(std::unordered_map<const CValue*, CValue*>& copies, const CValue* literal,
+                        VQHELPER::CVQHelper* helper)
+{
+    CValue*& copy = copies[literal];
+    if (copy == nullptr)
+        copy = CopyValue(literal, helper);
+    copy->m_nType = literal->m_nType;
+    copy->m_pSeries = literal->m_pSeries;
+    copy->m_pString = literal->m_pString;
+    copy->m_pStringList = literal->m_pStringList;
+    copy->m_pDrawBlock = literal->m_pDrawBlock;
+    return copy;
+}
+
 // The value of a node that is not a call with a CFunction.
 CValue* EvaluateOperand(CMyParserBase& parser, CExpress* node)
 {
@@ -92,6 +109,8 @@ CValue* EvaluateOperand(CMyParserBase& parser, CExpress* node)
             return CreateEmptyValue(helper);
         if (node->m_pValue->m_nType == VALUE_NUMBER && node->m_pValue->m_pSeries == nullptr)
             parser.MaterializeLiteral(node->m_pValue);
+        if (parser.m_pLiteralCopies != nullptr)
+            return KeptLiteralCopy(*parser.m_pLiteralCopies, node->m_pValue, helper);
         return CopyValue(node->m_pValue, helper);
     default:
         return CreateEmptyValue(helper);
@@ -122,9 +141,18 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
         const uint32_t resultType = call->info.resultType;
         switch (resultType) {
         case VALUE_NUMBER:
-        case VALUE_DRAW:
-            call->result = CreateSeriesValue(parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler)), helper);
+        case VALUE_DRAW: {
+            double* series = parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler));
+            // A number result whose series an earlier run gave back (a kept program runs again)
+            // is read by nobody: the same value object takes the new series.
+            CValue* previous = call->result;
+            if (resultType == VALUE_NUMBER && previous != nullptr && previous->m_nType == VALUE_NUMBER &&
+                previous->m_pSeries == nullptr && previous->m_pDrawBlock == nullptr)
+                previous->m_pSeries = series;
+            else
+                call->result = CreateSeriesValue(series, helper);
             break;
+        }
         case VALUE_STRING:
             call->result = NewEmptyValue(helper, VALUE_STRING);
             break;

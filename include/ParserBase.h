@@ -24,6 +24,7 @@ struct FUNCTION_INFO;
 struct FORMULA_FUNCTION_OUTPUT;
 struct FORMULA;
 class CFunction;
+class CProgramCache;
 
 // Parts of an engine's market data that may be built only when first needed.
 enum MarketDataPart : uint32_t {
@@ -169,6 +170,13 @@ public:
     GetDataCallback m_pfnGetData;
     FreeDataCallback m_pfnFreeData;
     int32_t m_nMarket;
+    // The programs an engine keeps for sources that come back to it; null in a parser that is
+    // not an engine's. Lives in the engine's registry.
+    CProgramCache* m_pProgramCache = nullptr;
+    // While a kept program runs: the value each of its literals' evaluations returns, made once
+    // per literal and brought up to date at each evaluation. Null otherwise: every evaluation
+    // of a literal makes a new value.
+    std::unordered_map<const CValue*, CValue*>* m_pLiteralCopies = nullptr;
 
 private:
     // ParseRefString with a verdict on the shape: false for a text whose "$" stands at

@@ -71,6 +71,32 @@ std::string Expression(std::mt19937& rng, int depth, const std::vector<std::stri
   }
 }
 
+// As Expression, with the logic, search, bar-counting and statistics built-ins among the calls.
+std::string LogicExpression(std::mt19937& rng, int depth, const std::vector<std::string>& names, int& literal) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  if (depth == 0 || pick(rng) < 35) return Expression(rng, depth, names, literal);
+  const std::string a = LogicExpression(rng, depth - 1, names, literal);
+  const std::string b = LogicExpression(rng, depth - 1, names, literal);
+  const std::string window = std::to_string(pick(rng) % 6);
+  switch (pick(rng) % 15) {
+    case 12: return "STD(" + a + "," + std::to_string(2 + pick(rng) % 5) + ")";
+    case 13: return "SLOPE(" + a + "," + std::to_string(1 + pick(rng) % 5) + ")";
+    case 14: return "RELATE(" + a + "," + b + ",4)";
+    case 0: return "IF(" + a + ">" + b + "," + a + "," + b + ")";
+    case 1: return "CROSS(" + a + "," + b + ")";
+    case 2: return "COUNT(" + a + ">" + b + "," + window + ")";
+    case 3: return "BARSLAST(" + a + ">" + b + ")";
+    case 4: return "MAX(" + a + "," + b + ")";
+    case 5: return "MIN(ABS(" + a + ")," + b + ")";
+    case 6: return "VALUEWHEN(" + a + ">" + b + "," + a + ")";
+    case 7: return "EVERY(" + a + ">O," + window + ")";
+    case 8: return "SUMBAR(" + a + "," + b + ")";
+    case 9: return "BARSCOUNT(" + a + ")";
+    case 10: return "IFN(" + a + "," + b + ",C)";
+    default: return "ROUND(SQRT(ABS(" + a + ")))";
+  }
+}
+
 struct Formula {
   std::string source;
   std::vector<std::string> lines;
@@ -161,6 +187,56 @@ TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
     }
   }
   EXPECT_GT(compiled, runs * 9 / 10);  // the generator writes valid formulas
+}
+
+// A few formulas that come back to the engine again and again (so it reuses their programs),
+// with the logic built-ins among their calls: every line agrees with the plain parser's.
+TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) {
+  std::mt19937 rng(20270104);
+  int compiled = 0, runs = 0;
+  for (int n : {29, 500}) {
+    for (int round = 0; round < 25; ++round) {
+      const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
+      CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
+                                                              bars.front().time, bars.back().time, bars.data(), n);
+      ASSERT_NE(core, nullptr);
+      PlainEvaluator plain(bars);
+      std::vector<Formula> pool;
+      for (int k = 0; k < 3; ++k) {
+        Formula f;
+        std::vector<std::string> names;
+        int literal = round + k;
+        for (int s = 0; s < 3; ++s) {
+          const std::string name = "P" + std::to_string(k) + "L" + std::to_string(s);
+          f.source += name + (s == 1 ? ":=" : ":") + LogicExpression(rng, 3, names, literal) + ";";
+          names.push_back(name);
+          f.lines.push_back(name);
+        }
+        pool.push_back(f);
+      }
+      for (int run = 0; run < 12; ++run) {
+        const Formula& f = pool[static_cast<size_t>(run < 6 ? run / 2 : static_cast<int>(rng() % 3))];
+        SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.source);
+        char err[1024];
+        int count = 0;
+        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.source.c_str(), &count, err);
+        ASSERT_EQ(cursor != nullptr, plain.Run(f.source)) << err;
+        ++runs;
+        if (cursor == nullptr) continue;
+        ++compiled;
+        for (const std::string& line : f.lines) {
+          const CValue* v = core->Context().GetVar(line.c_str());
+          const double* want = plain.Line(line);
+          ASSERT_NE(v, nullptr);
+          ASSERT_NE(want, nullptr);
+          ASSERT_NE(v->m_pSeries, nullptr);
+          EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
+        }
+      }
+      FORMULA_CORE_Destroy(core);
+    }
+  }
+  EXPECT_GT(compiled, runs * 9 / 10);
 }
 
 }  // namespace
