@@ -5,15 +5,17 @@
 // FreeAllArrays destroys every element and frees every block exactly once.
 //
 // Blocks are allocated with std::malloc/std::calloc (at least one byte, so every block has
-// an address of its own). Small blocks with an element destructor (the objects of a compiled
-// program: nodes, calls, values, texts) live in slots of slab pages instead, each still
+// an address of its own). Small blocks (up to 256 bytes: the objects of a compiled program,
+// its nodes, calls, values and token texts) live in slots of slab pages instead, each still
 // registered with a record of its own: a compile then costs its objects and about 24 bytes a
 // block, not a tree node and a malloc header each. A freed slot serves the next small block of
-// its size; the pages go at FreeAllArrays. A freed block without destructor may be kept in a small
+// its size; the pages go at FreeAllArrays. A small block detached with DetachBlock keeps its
+// slot, and its page, until the caller gives it back with ReleaseDetached. A freed block without destructor may be kept in a small
 // per-thread cache and handed out again by a later allocation of a similar size (zero-filled
-// again where the allocation promises zeros); everything else goes to std::free. Every
-// block, cached or not, is an ordinary malloc block: one detached with DetachBlock belongs
-// to the caller, who frees it with CAllocRegistry::ReleaseDetached (std::free).
+// again where the allocation promises zeros); everything else goes to std::free. A block
+// detached with DetachBlock belongs to the caller, who frees it with
+// CAllocRegistry::ReleaseDetached (and only with it), on any thread, also after the registry
+// is gone.
 #pragma once
 
 #include <cfloat>
@@ -122,7 +124,7 @@ class LUMO_CLASS CAllocRegistry {
   }
 
  private:
-  // One slab page: slots of one size for small blocks with a destructor (VQHelper.cpp).
+  // One slab page: slots of one size for small blocks (VQHelper.cpp).
   struct SlabPage;
   // A registry entry: one block of its own (page null), or one slab page whose slots each
   // hold a registered block with its own record.
@@ -147,8 +149,11 @@ class LUMO_CLASS CAllocRegistry {
   static void FreeStorage(const ALLOC_RECORD& rec);
   // Throws std::bad_alloc when `bytes` more would pass the byte limit.
   void ReserveBytes(size_t bytes) const;
-  // A small block with a destructor in a slab slot, recorded; null when it is not small.
-  void* AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor);
+  // A small block in a slab slot (zero-filled when zero is true), recorded; null when it is
+  // not small.
+  void* AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor, bool zero);
+  // Frees a page the registry lets go of, unless detached slots of it are still out.
+  static void ReleasePage(SlabPage* page);
   // The record slot of a registered block, or null.
   ALLOC_RECORD* FindRecord(const void* block, SlabPage** page);
   // Forgets a registered block; its storage is freed after `destroy` ran on its elements.

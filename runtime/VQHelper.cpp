@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "runtime/VQHelperBlockCache.h"
 
@@ -50,8 +51,32 @@ struct CAllocRegistry::SlabPage {
   uint32_t slots;
   uint32_t used;  // slots handed out so far (the bump index)
   uint32_t live;  // slots holding a registered block
+  // Slots detached to a caller and not released yet, and whether the registry has let go
+  // of the page (it is then freed with its last detached slot). Both change only under
+  // the detached-pages lock.
+  uint32_t detached;
+  bool orphaned;
   ALLOC_RECORD* Records() { return reinterpret_cast<ALLOC_RECORD*>(this + 1); }
+  bool Holds(const void* p) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+    return at >= start && at < start + static_cast<uintptr_t>(slots) * slotBytes;
+  }
 };
+
+namespace {
+// The pages that hold detached slots, by base address. A detached block belongs to its
+// caller, who may release it on any thread and after the registry is gone; its page stays
+// until the last of its detached slots is released.
+struct DetachedPages {
+  std::mutex lock;
+  std::map<uintptr_t, void*> pages;  // CAllocRegistry::SlabPage*
+};
+DetachedPages& Detached() {
+  static DetachedPages* pages = new DetachedPages();  // outlives every static registry
+  return *pages;
+}
+}  // namespace
 
 CAllocRegistry::~CAllocRegistry() { FreeAllArrays(); }
 
@@ -110,8 +135,9 @@ void CAllocRegistry::FreeStorage(const ALLOC_RECORD& rec) {
     ReleaseToBlockCache(rec.block, classBytes);
 }
 
-void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor) {
-  if (destructor == nullptr || bytes > kSlabMaxBytes || !SlabsEnabled()) return nullptr;
+void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor,
+                                bool zero) {
+  if (bytes > kSlabMaxBytes || !SlabsEnabled()) return nullptr;
   const size_t slotBytes = (bytes + kSlabGrain - 1) / kSlabGrain * kSlabGrain;
   SlabClass& cls = m_slabs[slotBytes / kSlabGrain - 1];
   void* slot = nullptr;
@@ -130,7 +156,7 @@ void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, E
       char* base = static_cast<char*>(std::malloc(slotArea + sizeof(SlabPage) + slots * sizeof(ALLOC_RECORD)));
       if (base == nullptr) throw std::bad_alloc();
       page = reinterpret_cast<SlabPage*>(base + slotArea);
-      *page = SlabPage{base, static_cast<uint32_t>(slotBytes), slots, 0, 0};
+      *page = SlabPage{base, static_cast<uint32_t>(slotBytes), slots, 0, 0, 0, false};
       for (uint32_t i = 0; i < slots; ++i) page->Records()[i] = ALLOC_RECORD{nullptr, 0, 0, nullptr};
       try {
         m_map.emplace(reinterpret_cast<uintptr_t>(base), Entry{ALLOC_RECORD{base, 0, 0, nullptr}, page});
@@ -145,6 +171,7 @@ void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, E
     ++page->used;
   }
   const size_t index = static_cast<size_t>(static_cast<char*>(slot) - page->base) / page->slotBytes;
+  if (zero) std::memset(slot, 0, bytes);
   page->Records()[index] = ALLOC_RECORD{slot, count, elemSize, destructor};
   ++page->live;
   ++m_nBlocks;
@@ -155,6 +182,7 @@ void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, E
 void* CAllocRegistry::AllocArray(int elemSize, int count) {
   const size_t bytes = CheckedBytes(elemSize, count);
   ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, true)) return slot;
   void* block = NewStorage(bytes, true);
   Insert(block, count, elemSize, nullptr);
   return block;
@@ -163,6 +191,7 @@ void* CAllocRegistry::AllocArray(int elemSize, int count) {
 void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
   const size_t bytes = CheckedBytes(elemSize, count);
   ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, false)) return slot;
   void* block = NewStorage(bytes, false);
   Insert(block, count, elemSize, nullptr);
   return block;
@@ -171,7 +200,7 @@ void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
 void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
   const size_t bytes = CheckedBytes(elemSize, count);
   ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, count, elemSize, destructor)) return slot;
+  if (void* slot = AllocSlab(bytes, count, elemSize, destructor, false)) return slot;
   void* block = NewStorage(bytes, false);
   Insert(block, count, elemSize, destructor);
   return block;
@@ -181,7 +210,7 @@ void* CAllocRegistry::AllocBlock(int size, ElementDestructor destructor) {
   if (size < 0) throw std::bad_array_new_length();
   const size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
   ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, 1, size, destructor)) return slot;
+  if (void* slot = AllocSlab(bytes, 1, size, destructor, false)) return slot;
   void* block = NewStorage(bytes, false);
   Insert(block, 1, size, destructor);
   return block;
@@ -248,11 +277,23 @@ void CAllocRegistry::FreeBlock(void* block) { Forget(block, true); }
 bool CAllocRegistry::DetachBlock(void* block) {
   SlabPage* page = nullptr;
   ALLOC_RECORD* rec = FindRecord(block, &page);
-  // Slab slots all hold blocks with a destructor, which are never detached.
-  if (rec == nullptr || rec->destructor != nullptr || page != nullptr) return false;
+  if (rec == nullptr || rec->destructor != nullptr) return false;
+  if (page != nullptr) {
+    // The slot leaves the registry but not its page: it is never handed out again, and
+    // ReleaseDetached gives it back.
+    {
+      DetachedPages& detached = Detached();
+      std::lock_guard<std::mutex> hold(detached.lock);
+      detached.pages.emplace(reinterpret_cast<uintptr_t>(page->base), page);
+      ++page->detached;
+    }
+    --page->live;
+    rec->block = nullptr;
+  } else {
+    m_map.erase(reinterpret_cast<uintptr_t>(block));
+  }
   --m_nBlocks;
   m_nBytes -= static_cast<size_t>(rec->count) * static_cast<size_t>(rec->elemSize);
-  m_map.erase(reinterpret_cast<uintptr_t>(block));
   return true;
 }
 
@@ -274,8 +315,25 @@ void CAllocRegistry::DestroyEntries(std::map<uintptr_t, Entry>& entries) {
       char* base = static_cast<char*>(rec.block);
       for (int32_t k = 0; k < rec.count; ++k) rec.destructor(base + static_cast<size_t>(k) * static_cast<size_t>(rec.elemSize));
     }
-    std::free(page->base);
+    ReleasePage(page);
   }
+}
+
+void CAllocRegistry::ReleasePage(SlabPage* page) {
+  DetachedPages& detached = Detached();
+  {
+    std::lock_guard<std::mutex> hold(detached.lock);
+    auto it = detached.pages.find(reinterpret_cast<uintptr_t>(page->base));
+    if (it != detached.pages.end()) {
+      if (page->detached > 0) {
+        // Its detached slots still belong to their callers.
+        page->orphaned = true;
+        return;
+      }
+      detached.pages.erase(it);
+    }
+  }
+  std::free(page->base);
 }
 
 void CAllocRegistry::FreeAllArrays() {
@@ -297,7 +355,32 @@ void CAllocRegistry::DestroyRegistry() {
   std::map<uintptr_t, Entry>().swap(m_map);
 }
 
-void CAllocRegistry::ReleaseDetached(void* block) { std::free(block); }
+void CAllocRegistry::ReleaseDetached(void* block) {
+  if (block == nullptr) return;
+  DetachedPages& detached = Detached();
+  SlabPage* emptied = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(detached.lock);
+    auto it = detached.pages.upper_bound(reinterpret_cast<uintptr_t>(block));
+    if (it != detached.pages.begin()) {
+      --it;
+      SlabPage* page = static_cast<SlabPage*>(it->second);
+      if (page->Holds(block)) {
+        if (page->detached > 0) --page->detached;
+        if (page->detached == 0 && page->orphaned) {
+          detached.pages.erase(it);
+          emptied = page;
+        } else {
+          return;
+        }
+      }
+    }
+  }
+  if (emptied != nullptr)
+    std::free(emptied->base);
+  else
+    std::free(block);
+}
 
 bool CAllocRegistry::IsRegistered(const void* block) const { return Find(block) != nullptr; }
 

@@ -8,6 +8,8 @@
 #include <new>
 #include <random>
 #include <set>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "VQHelper.h"
@@ -129,6 +131,45 @@ TEST(RuntimeRegistrySlab, ByteLimitFailsLikeMemoryRunningOut) {
     EXPECT_NE(reg.AllocBlock(100, &Record), nullptr);  // exactly at the limit
     reg.SetByteLimit(0);
     EXPECT_NE(reg.AllocArray(1, 5000), nullptr);
+}
+
+// A small plain block detached from the registry is its caller's, also after the registry
+// has freed everything else: its memory is never handed out again, and giving the blocks back
+// (on any thread) frees them.
+TEST(RuntimeRegistrySlab, DetachedSmallBlocksOutliveTheRegistry) {
+    char* a = nullptr;
+    char* b = nullptr;
+    {
+        CAllocRegistry reg;
+        a = static_cast<char*>(reg.AllocArray(1, 24));
+        b = static_cast<char*>(reg.AllocArray(1, 24));
+        char* kept = static_cast<char*>(reg.AllocArray(1, 24));
+        for (int i = 0; i < 24; ++i) EXPECT_EQ(a[i], 0);
+        ASSERT_TRUE(reg.DetachBlock(a));
+        ASSERT_TRUE(reg.DetachBlock(b));
+        EXPECT_FALSE(reg.DetachBlock(a));
+        EXPECT_TRUE(reg.IsRegistered(kept));
+        EXPECT_EQ(reg.Size(), 1u);
+        EXPECT_EQ(reg.TotalBytes(), 24u);
+        std::set<char*> later;
+        for (int i = 0; i < 200; ++i) later.insert(static_cast<char*>(reg.AllocArray(1, 24)));
+        EXPECT_EQ(later.count(a), 0u);
+        EXPECT_EQ(later.count(b), 0u);
+    }
+    std::memset(a, 0xAB, 24);
+    std::memset(b, 0xCD, 24);
+    {
+        // Fresh blocks of the same size must not land on the detached ones.
+        CAllocRegistry other;
+        for (int i = 0; i < 500; ++i) std::memset(other.AllocArray(1, 24), 0x11, 24);
+        for (int i = 0; i < 24; ++i) {
+            EXPECT_EQ(static_cast<unsigned char>(a[i]), 0xABu);
+            EXPECT_EQ(static_cast<unsigned char>(b[i]), 0xCDu);
+        }
+    }
+    std::thread([a] { CAllocRegistry::ReleaseDetached(a); }).join();
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(static_cast<unsigned char>(b[i]), 0xCDu);
+    CAllocRegistry::ReleaseDetached(b);
 }
 
 }  // namespace
