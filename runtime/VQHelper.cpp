@@ -23,7 +23,7 @@ void DestroyStringList(void* element) {
 namespace {
 // No single block of an engine comes near this; a larger request is a corrupt count.
 constexpr size_t kMaxBlockBytes = size_t(1) << 40;
-// Blocks up to this size with a destructor go to slab slots.
+// Blocks up to this size go to slab slots.
 constexpr size_t kSlabMaxBytes = 256;
 constexpr size_t kSlabGrain = 16;
 // A class's first page has this many slots; each further page twice as many, up to the
@@ -278,6 +278,8 @@ bool CAllocRegistry::DetachBlock(void* block) {
   SlabPage* page = nullptr;
   ALLOC_RECORD* rec = FindRecord(block, &page);
   if (rec == nullptr || rec->destructor != nullptr) return false;
+  --m_nBlocks;
+  m_nBytes -= static_cast<size_t>(rec->count) * static_cast<size_t>(rec->elemSize);
   if (page != nullptr) {
     // The slot leaves the registry but not its page: it is never handed out again, and
     // ReleaseDetached gives it back.
@@ -290,10 +292,8 @@ bool CAllocRegistry::DetachBlock(void* block) {
     --page->live;
     rec->block = nullptr;
   } else {
-    m_map.erase(reinterpret_cast<uintptr_t>(block));
+    m_map.erase(reinterpret_cast<uintptr_t>(block));  // rec goes with it
   }
-  --m_nBlocks;
-  m_nBytes -= static_cast<size_t>(rec->count) * static_cast<size_t>(rec->elemSize);
   return true;
 }
 
