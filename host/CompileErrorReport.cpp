@@ -1,6 +1,7 @@
 #include "CompileErrorReport.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "TextEdge.h"
@@ -45,8 +46,10 @@ long GbkCharacters(const std::string& line, long bytes) {
 
 }  // namespace
 
-std::string CompileErrorReport(const std::string& messageGbk, const std::string& sourceGbk) {
-  std::string report = GbkToUtf8(messageGbk);
+namespace {
+
+std::string PositionedReport(const std::string& messageGbk, const std::string& sourceGbk, std::string& report) {
+  report = GbkToUtf8(messageGbk);
   // The position markers as the library writes them (GBK bytes of "行" and "列").
   const std::string lineMarker = std::string("--\xD0\xD0:");
   const std::string columnMarker = std::string(";\xC1\xD0:");
@@ -71,6 +74,24 @@ std::string CompileErrorReport(const std::string& messageGbk, const std::string&
   report += "\nline " + std::to_string(lineNo) + ", column " + std::to_string(chars + 1) + ":\n";
   report += GbkToUtf8(line) + "\n" + caret + "^";
   return report;
+}
+
+}  // namespace
+
+std::string CompileErrorReport(const std::string& messageGbk, const std::string& sourceGbk) {
+  // A compile that ran out of memory leaves little for this report: the message alone then,
+  // and if even that cannot be made, a short text that needs no memory of its own.
+  std::string report;
+  try {
+    return PositionedReport(messageGbk, sourceGbk, report);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!report.empty()) return report;
+  try {
+    return GbkToUtf8(messageGbk);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  }
 }
 
 }  // namespace lumo_host

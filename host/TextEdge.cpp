@@ -3,14 +3,64 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace lumo_host {
 namespace {
 
+// The converters of one thread, opened once and kept: opening one loads its module, which
+// fails once memory has run out, and the message that says so must still be converted.
+class Converters {
+ public:
+  ~Converters() {
+    for (size_t i = 0; i < m_count; ++i) iconv_close(m_items[i].cd);
+  }
+  // The converter from `from` to `to` in its initial state, or (iconv_t)-1.
+  iconv_t Get(const char* to, const char* from) {
+    for (size_t i = 0; i < m_count; ++i) {
+      if (std::strcmp(m_items[i].to, to) == 0 && std::strcmp(m_items[i].from, from) == 0) {
+        iconv(m_items[i].cd, nullptr, nullptr, nullptr, nullptr);
+        return m_items[i].cd;
+      }
+    }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1) && m_count < kMax) m_items[m_count++] = Item{to, from, cd};
+    return cd;
+  }
+  bool Holds(iconv_t cd) const {
+    for (size_t i = 0; i < m_count; ++i)
+      if (m_items[i].cd == cd) return true;
+    return false;
+  }
+
+ private:
+  struct Item {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  static constexpr size_t kMax = 4;
+  Item m_items[kMax] = {};
+  size_t m_count = 0;
+};
+
+Converters& ThreadConverters() {
+  thread_local Converters converters;
+  return converters;
+}
+
+// The main thread's converters are opened at start-up, before any work can use up memory.
+const bool g_convertersOpen = [] {
+  ThreadConverters().Get("UTF-8", "GBK");
+  ThreadConverters().Get("GBK", "UTF-8");
+  ThreadConverters().Get("UTF-16LE", "UTF-8");
+  return true;
+}();
+
 std::string Convert(std::string_view in, const char* to, const char* from) {
   const bool fromUtf8 = std::string_view(from) == "UTF-8";
   std::string out;
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = ThreadConverters().Get(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // No converter on this machine: keep the ASCII bytes.
     for (char c : in) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
@@ -45,7 +95,7 @@ std::string Convert(std::string_view in, const char* to, const char* from) {
   size_t dstLeft = sizeof buf;
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.append(buf, static_cast<size_t>(dst - buf));
-  iconv_close(cd);
+  if (!ThreadConverters().Holds(cd)) iconv_close(cd);
   return out;
 }
 

@@ -5,11 +5,17 @@
 // FreeAllArrays destroys every element and frees every block exactly once.
 //
 // Blocks are allocated with std::malloc/std::calloc (at least one byte, so every block has
-// an address of its own). A freed block without destructor may be kept in a small
+// an address of its own). Small blocks (up to 256 bytes: the objects of a compiled program,
+// its nodes, calls, values and token texts) live in slots of slab pages instead, each still
+// registered with a record of its own: a compile then costs its objects and about 24 bytes a
+// block, not a tree node and a malloc header each. A freed slot serves the next small block of
+// its size; the pages go at FreeAllArrays. A small block detached with DetachBlock keeps its
+// slot, and its page, until the caller gives it back with ReleaseDetached. A freed block without destructor may be kept in a small
 // per-thread cache and handed out again by a later allocation of a similar size (zero-filled
-// again where the allocation promises zeros); everything else goes to std::free. Every
-// block, cached or not, is an ordinary malloc block: one detached with DetachBlock belongs
-// to the caller, who frees it with CAllocRegistry::ReleaseDetached (std::free).
+// again where the allocation promises zeros); everything else goes to std::free. A block
+// detached with DetachBlock belongs to the caller, who frees it with
+// CAllocRegistry::ReleaseDetached (and only with it), on any thread, also after the registry
+// is gone.
 #pragma once
 
 #include <cfloat>
@@ -94,10 +100,16 @@ class LUMO_CLASS CAllocRegistry {
   bool IsRegistered(const void* block) const;
   // The record of a registered block, or null.
   const ALLOC_RECORD* Find(const void* block) const;
-  size_t Size() const { return m_map.size(); }
+  size_t Size() const { return m_nBlocks; }
   // The bytes of every registered block (count x elemSize each).
-  size_t TotalBytes() const;
-  bool Empty() const { return m_map.empty(); }
+  size_t TotalBytes() const { return m_nBytes; }
+  bool Empty() const { return m_nBlocks == 0; }
+
+  // An allocation that would take TotalBytes above `bytes` throws std::bad_alloc, as when
+  // memory runs out (0, the default, sets no limit). For a host that bounds an engine's
+  // memory, and for tests of what happens when memory runs out.
+  void SetByteLimit(size_t bytes) { m_nByteLimit = bytes; }
+  size_t GetByteLimit() const { return m_nByteLimit; }
 
   // Registers a new T constructed from args, destroyed by DestroyInPlace<T>.
   template <class T, class... Args>
@@ -112,6 +124,22 @@ class LUMO_CLASS CAllocRegistry {
   }
 
  private:
+  // One slab page: slots of one size for small blocks (VQHelper.cpp).
+  struct SlabPage;
+  // A registry entry: one block of its own (page null), or one slab page whose slots each
+  // hold a registered block with its own record.
+  struct Entry {
+    ALLOC_RECORD rec;
+    SlabPage* page;
+  };
+  // The slots of one size: free slots first, then the unused tail of the newest page.
+  struct SlabClass {
+    void* freeSlots = nullptr;
+    SlabPage* bumpPage = nullptr;
+    uint32_t nextSlots = 0;
+  };
+  static constexpr size_t kSlabClasses = 16;  // slots of 16, 32, ... 256 bytes
+
   static size_t CheckedBytes(int elemSize, int count);
   void Insert(void* block, int32_t count, int32_t elemSize, ElementDestructor destructor);
   static void DestroyAndFree(const ALLOC_RECORD& rec);
@@ -119,8 +147,25 @@ class LUMO_CLASS CAllocRegistry {
   static void* NewStorage(size_t bytes, bool zero);
   // Gives a block's storage back: to the block cache when it has no destructor, else to free.
   static void FreeStorage(const ALLOC_RECORD& rec);
+  // Throws std::bad_alloc when `bytes` more would pass the byte limit.
+  void ReserveBytes(size_t bytes) const;
+  // A small block in a slab slot (zero-filled when zero is true), recorded; null when it is
+  // not small.
+  void* AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor, bool zero);
+  // Frees a page the registry lets go of, unless detached slots of it are still out.
+  static void ReleasePage(SlabPage* page);
+  // The record slot of a registered block, or null.
+  ALLOC_RECORD* FindRecord(const void* block, SlabPage** page);
+  // Forgets a registered block; its storage is freed after `destroy` ran on its elements.
+  void Forget(void* block, bool destroy);
+  // Destroys and frees every block of one walk of `entries`, in ascending address order.
+  static void DestroyEntries(std::map<uintptr_t, Entry>& entries);
 
-  std::map<uintptr_t, ALLOC_RECORD> m_map;
+  std::map<uintptr_t, Entry> m_map;
+  SlabClass m_slabs[kSlabClasses];
+  size_t m_nBlocks = 0;     // registered blocks
+  size_t m_nBytes = 0;      // their count x elemSize bytes
+  size_t m_nByteLimit = 0;  // 0: none
 };
 
 // The series helper of one engine: bar count, null value, zero test, series arrays, and

@@ -5,6 +5,27 @@
 %code requires {
 #include "Lexer.h"
 class CMyParser;
+
+/* The heap blocks of one parse's stacks, freed on every way out of it, an exception too.
+   The driver holds at most one block at a time (it frees the old stacks after copying them
+   into the new ones), so two slots are enough. */
+class GrammarStacks {
+public:
+    GrammarStacks() : m_outer(t_current) { t_current = this; }
+    ~GrammarStacks();
+    GrammarStacks(const GrammarStacks&) = delete;
+    GrammarStacks& operator=(const GrammarStacks&) = delete;
+    static void* Allocate(size_t bytes);
+    static void Release(void* block);
+
+private:
+    static constexpr size_t kMaxBlocks = 2;
+    static thread_local GrammarStacks* t_current;
+    GrammarStacks* m_outer;
+    void* m_blocks[kMaxBlocks] = {};
+    size_t m_count = 0;
+};
+
 /* Values and positions are plain data: the parse stacks may be moved when they grow. */
 #define LUMO_GRAM_STYPE_IS_TRIVIAL 1
 #define LUMO_GRAM_LTYPE_IS_TRIVIAL 1
@@ -19,6 +40,8 @@ class CMyParser;
 }
 
 %code {
+#include <cstdlib>
+
 #include "Parser.h"
 #include "language/ParserActions.h"
 
@@ -28,6 +51,11 @@ class CMyParser;
    that stops the parse. */
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10001
+
+/* Heap stacks of the driver go through GrammarStacks, so that a parse left by an exception
+   (memory running out inside an action or the lexer) still frees them. */
+#define YYMALLOC GrammarStacks::Allocate
+#define YYFREE GrammarStacks::Release
 
 /* The two texts the driver hands to yyerror. */
 static const char* GrammarMessage(const char* text) {
@@ -262,4 +290,36 @@ static_assert(int(TK_STRING_ERROR) == int(LEX_STRING_ERROR) && int(TK_COMMENT_ER
 static_assert(int(TK_BAD_CHAR) == int(LEX_BAD_CHAR) && int(TK_INTEGER) == int(LEX_INTEGER), "token codes");
 static_assert(int(TK_FLOAT) == int(LEX_FLOAT) && int(TK_STRING) == int(LEX_STRING), "token codes");
 
-int RunFormulaGrammar(CMyParser* parser) { return lumo_gram_parse(parser); }
+/* The heap stacks of the parses running on this thread, innermost last: a grammar action may
+   compile another formula (a reference), which runs a parse of its own. */
+thread_local GrammarStacks* GrammarStacks::t_current = nullptr;
+
+void* GrammarStacks::Allocate(size_t bytes) {
+    GrammarStacks* owner = t_current;
+    if (owner == nullptr || owner->m_count == kMaxBlocks) return nullptr;
+    void* block = std::malloc(bytes);
+    if (block != nullptr) owner->m_blocks[owner->m_count++] = block;
+    return block;
+}
+
+void GrammarStacks::Release(void* block) {
+    GrammarStacks* owner = t_current;
+    if (owner != nullptr) {
+        for (size_t i = 0; i < owner->m_count; ++i) {
+            if (owner->m_blocks[i] != block) continue;
+            owner->m_blocks[i] = owner->m_blocks[--owner->m_count];
+            break;
+        }
+    }
+    std::free(block);
+}
+
+GrammarStacks::~GrammarStacks() {
+    for (size_t i = 0; i < m_count; ++i) std::free(m_blocks[i]);
+    t_current = m_outer;
+}
+
+int RunFormulaGrammar(CMyParser* parser) {
+    GrammarStacks stacks;
+    return lumo_gram_parse(parser);
+}

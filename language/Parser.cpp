@@ -49,12 +49,17 @@ int CMyParser::yyparse() {
 namespace {
 
 // Formats one of the driver's texts with the last token's position and the current line.
+// Only the stack buffer is used: the error text keeps room for a whole message (see Parse),
+// so this also works when memory has run out.
 void SetPositionError(CMyParser* p, const char* format) {
     char buf[PARSER_MESSAGE_SIZE] = {};
-    FormatBounded(buf, sizeof buf, format, p->yylloc.first_line, p->yylloc.first_column,
-                  p->m_pLexer->m_strCurLine.c_str());
+    const char* line = p->m_pLexer != nullptr ? p->m_pLexer->m_strCurLine.c_str() : "";
+    FormatBounded(buf, sizeof buf, format, p->yylloc.first_line, p->yylloc.first_column, line);
     p->SetErrInfo(buf);
 }
+
+// yyparse's result when the parse stacks would pass their limit.
+constexpr int kStackLimitResult = 2;
 
 }  // namespace
 
@@ -63,6 +68,9 @@ void SetPositionError(CMyParser* p, const char* format) {
 // whole (the stored-formula finder and list): compiles on different engines run side by side.
 bool CMyParser::Parse() {
     try {
+        // Room for the longest message, taken now: storing the text of a compile that ran
+        // out of memory must not need memory.
+        m_strErrInfo.reserve(PARSER_MESSAGE_SIZE);
         SetErrInfo("");
         if (!m_pLexer || m_pLexer->m_vecSource.empty()) {
             SetErrInfo(MSG_EMPTY_SOURCE);
@@ -87,8 +95,12 @@ bool CMyParser::Parse() {
             return false;
         }
         if (!m_strErrInfo.empty()) return false;
-        // The parse stopped before the end of the input (the stack limit): the lexer's
-        // explicit end state tells, not what its buffers happen to hold.
+        if (result == kStackLimitResult) {
+            SetPositionError(this, MSG_NESTING_TOO_DEEP);
+            return false;
+        }
+        // The parse stopped before the end of the input: the lexer's explicit end state
+        // tells, not what its buffers happen to hold.
         if (result != 0 || !m_pLexer->IsAtEnd()) {
             SetPositionError(this, MSG_STOPPED_EARLY);
             return false;
@@ -99,7 +111,13 @@ bool CMyParser::Parse() {
         }
         return true;
     } catch (const std::bad_alloc&) {
-        SetErrInfo(MSG_OUT_OF_MEMORY);
+        // The parse stacks and whatever the failed step held are released by now; the text
+        // goes into the room reserved above.
+        try {
+            SetPositionError(this, MSG_OUT_OF_MEMORY);
+        } catch (...) {
+            m_strErrInfo.clear();
+        }
     } catch (...) {
         SetErrInfo(MSG_INTERNAL_ERROR);
     }

@@ -185,6 +185,7 @@ CExpress* ActOperator(CMyParser* p, ParserOperator op, CExpress* left, CExpress*
     CFunction* call = nullptr;
     CExpress* node = NewCall(p, call);
     call->name = info.name;
+    call->args.reserve(right ? 2 : 1);
     call->args.push_back(left);
     if (right) call->args.push_back(right);
     call->handler = info.handler;

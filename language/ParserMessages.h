@@ -24,8 +24,11 @@ constexpr size_t PARSER_MESSAGE_SIZE = 2048;
 #define MSG_EMPTY_SOURCE "输入不能为空"
 #define MSG_SYNTAX_ERROR "语法错.位置--行:%d;列:%d;相关上下文:%s"
 #define MSG_STOPPED_EARLY "语法错--行:%d;列:%d;相关上下文:%s"
+// The parse stacks would pass their limit: the input nests deeper than the compiler allows.
+#define MSG_NESTING_TOO_DEEP "语法错:表达式嵌套太深,超出了编译器的上限--行:%d;列:%d;相关上下文:%s"
 #define MSG_NO_OUTPUT "公式至少要有一个输出项!"
 // A scanner failure: its own text, then the position part.
 #define MSG_SCANNER_FAILED "%s--行:%d;列:%d;相关上下文:%s"
-#define MSG_OUT_OF_MEMORY "语法错:内存不足,公式无法编译"
+// Memory ran out during the compile: at the position the lexer had reached.
+#define MSG_OUT_OF_MEMORY "语法错:内存不足,公式无法编译--行:%d;列:%d;相关上下文:%s"
 #define MSG_INTERNAL_ERROR "语法错:编译公式时发生内部错误"

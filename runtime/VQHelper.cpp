@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "runtime/VQHelperBlockCache.h"
 
@@ -19,23 +20,82 @@ void DestroyStringList(void* element) {
 
 // ---- CAllocRegistry ----
 
+namespace {
+// No single block of an engine comes near this; a larger request is a corrupt count.
+constexpr size_t kMaxBlockBytes = size_t(1) << 40;
+// Blocks up to this size go to slab slots.
+constexpr size_t kSlabMaxBytes = 256;
+constexpr size_t kSlabGrain = 16;
+// A class's first page has this many slots; each further page twice as many, up to the
+// number that fills kSlabMaxPageBytes.
+constexpr uint32_t kSlabFirstSlots = 4;
+constexpr size_t kSlabMaxPageBytes = size_t(64) << 10;
+
+// Slabs are off where the block cache is (AddressSanitizer builds): every block is then a
+// malloc block of its own, so that a use after free is still caught.
+bool SlabsEnabled() { return BlockCacheEnabled(); }
+
+// A free slot holds the next free slot of its class and its page.
+struct FreeSlot {
+  void* next;
+  void* page;
+};
+static_assert(sizeof(FreeSlot) <= kSlabGrain, "a free slot fits the smallest slot");
+}  // namespace
+
+// The slots come first in the page's one malloc block, then this header and one record a
+// slot (block null: the slot is free or not handed out yet).
+struct CAllocRegistry::SlabPage {
+  char* base;
+  uint32_t slotBytes;
+  uint32_t slots;
+  uint32_t used;  // slots handed out so far (the bump index)
+  uint32_t live;  // slots holding a registered block
+  // Slots detached to a caller and not released yet, and whether the registry has let go
+  // of the page (it is then freed with its last detached slot). Both change only under
+  // the detached-pages lock.
+  uint32_t detached;
+  bool orphaned;
+  ALLOC_RECORD* Records() { return reinterpret_cast<ALLOC_RECORD*>(this + 1); }
+  bool Holds(const void* p) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+    return at >= start && at < start + static_cast<uintptr_t>(slots) * slotBytes;
+  }
+};
+
+namespace {
+// The pages that hold detached slots, by base address. A detached block belongs to its
+// caller, who may release it on any thread and after the registry is gone; its page stays
+// until the last of its detached slots is released.
+struct DetachedPages {
+  std::mutex lock;
+  std::map<uintptr_t, void*> pages;  // CAllocRegistry::SlabPage*
+};
+DetachedPages& Detached() {
+  static DetachedPages* pages = new DetachedPages();  // outlives every static registry
+  return *pages;
+}
+}  // namespace
+
 CAllocRegistry::~CAllocRegistry() { FreeAllArrays(); }
 
+void CAllocRegistry::ReserveBytes(size_t bytes) const {
+  if (m_nByteLimit != 0 && (bytes > m_nByteLimit || m_nBytes > m_nByteLimit - bytes)) throw std::bad_alloc();
+}
+
 void CAllocRegistry::Insert(void* block, int32_t count, int32_t elemSize, ElementDestructor destructor) {
-  ALLOC_RECORD rec{block, count, elemSize, destructor};
+  Entry entry{ALLOC_RECORD{block, count, elemSize, destructor}, nullptr};
   try {
     // Insertion never replaces an existing record.
-    m_map.emplace(reinterpret_cast<uintptr_t>(block), rec);
+    if (!m_map.emplace(reinterpret_cast<uintptr_t>(block), entry).second) return;
   } catch (...) {
     std::free(block);
     throw;
   }
+  ++m_nBlocks;
+  m_nBytes += static_cast<size_t>(count) * static_cast<size_t>(elemSize);
 }
-
-namespace {
-// No single block of an engine comes near this; a larger request is a corrupt count.
-constexpr size_t kMaxBlockBytes = size_t(1) << 40;
-}  // namespace
 
 size_t CAllocRegistry::CheckedBytes(int elemSize, int count) {
   if (elemSize < 0 || count < 0) throw std::bad_array_new_length();
@@ -75,27 +135,83 @@ void CAllocRegistry::FreeStorage(const ALLOC_RECORD& rec) {
     ReleaseToBlockCache(rec.block, classBytes);
 }
 
+void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor,
+                                bool zero) {
+  if (bytes > kSlabMaxBytes || !SlabsEnabled()) return nullptr;
+  const size_t slotBytes = (bytes + kSlabGrain - 1) / kSlabGrain * kSlabGrain;
+  SlabClass& cls = m_slabs[slotBytes / kSlabGrain - 1];
+  void* slot = nullptr;
+  SlabPage* page = nullptr;
+  if (cls.freeSlots != nullptr) {
+    FreeSlot* free = static_cast<FreeSlot*>(cls.freeSlots);
+    slot = free;
+    page = static_cast<SlabPage*>(free->page);
+    cls.freeSlots = free->next;
+  } else {
+    page = cls.bumpPage;
+    if (page == nullptr || page->used == page->slots) {
+      const uint32_t maxSlots = static_cast<uint32_t>(kSlabMaxPageBytes / slotBytes);
+      const uint32_t slots = cls.nextSlots == 0 ? kSlabFirstSlots : cls.nextSlots;
+      const size_t slotArea = static_cast<size_t>(slots) * slotBytes;
+      char* base = static_cast<char*>(std::malloc(slotArea + sizeof(SlabPage) + slots * sizeof(ALLOC_RECORD)));
+      if (base == nullptr) throw std::bad_alloc();
+      page = reinterpret_cast<SlabPage*>(base + slotArea);
+      *page = SlabPage{base, static_cast<uint32_t>(slotBytes), slots, 0, 0, 0, false};
+      for (uint32_t i = 0; i < slots; ++i) page->Records()[i] = ALLOC_RECORD{nullptr, 0, 0, nullptr};
+      try {
+        m_map.emplace(reinterpret_cast<uintptr_t>(base), Entry{ALLOC_RECORD{base, 0, 0, nullptr}, page});
+      } catch (...) {
+        std::free(base);
+        throw;
+      }
+      cls.bumpPage = page;
+      cls.nextSlots = slots * 2 < maxSlots ? slots * 2 : maxSlots;
+    }
+    slot = page->base + static_cast<size_t>(page->used) * slotBytes;
+    ++page->used;
+  }
+  const size_t index = static_cast<size_t>(static_cast<char*>(slot) - page->base) / page->slotBytes;
+  if (zero) std::memset(slot, 0, bytes);
+  page->Records()[index] = ALLOC_RECORD{slot, count, elemSize, destructor};
+  ++page->live;
+  ++m_nBlocks;
+  m_nBytes += static_cast<size_t>(count) * static_cast<size_t>(elemSize);
+  return slot;
+}
+
 void* CAllocRegistry::AllocArray(int elemSize, int count) {
-  void* block = NewStorage(CheckedBytes(elemSize, count), true);
+  const size_t bytes = CheckedBytes(elemSize, count);
+  ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, true)) return slot;
+  void* block = NewStorage(bytes, true);
   Insert(block, count, elemSize, nullptr);
   return block;
 }
 
 void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
-  void* block = NewStorage(CheckedBytes(elemSize, count), false);
+  const size_t bytes = CheckedBytes(elemSize, count);
+  ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, false)) return slot;
+  void* block = NewStorage(bytes, false);
   Insert(block, count, elemSize, nullptr);
   return block;
 }
 
 void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
-  void* block = NewStorage(CheckedBytes(elemSize, count), false);
+  const size_t bytes = CheckedBytes(elemSize, count);
+  ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, count, elemSize, destructor, false)) return slot;
+  void* block = NewStorage(bytes, false);
   Insert(block, count, elemSize, destructor);
   return block;
 }
 
 void* CAllocRegistry::AllocBlock(int size, ElementDestructor destructor) {
   if (size < 0) throw std::bad_array_new_length();
-  void* block = NewStorage(size == 0 ? 1 : static_cast<size_t>(size), false);
+  const size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
+  ReserveBytes(bytes);
+  if (void* slot = AllocSlab(bytes, 1, size, destructor, false)) return slot;
+  void* block = NewStorage(bytes, false);
   Insert(block, 1, size, destructor);
   return block;
 }
@@ -108,29 +224,116 @@ void CAllocRegistry::DestroyAndFree(const ALLOC_RECORD& rec) {
   FreeStorage(rec);
 }
 
-void CAllocRegistry::FreeBlock(void* block) {
-  auto it = m_map.find(reinterpret_cast<uintptr_t>(block));
-  if (it == m_map.end()) return;
-  ALLOC_RECORD rec = it->second;
-  // Forget first: the block is gone from the registry before any destructor runs.
-  m_map.erase(it);
-  DestroyAndFree(rec);
+ALLOC_RECORD* CAllocRegistry::FindRecord(const void* block, SlabPage** page) {
+  *page = nullptr;
+  if (m_map.empty()) return nullptr;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(block);
+  auto it = m_map.upper_bound(key);
+  if (it == m_map.begin()) return nullptr;
+  --it;
+  Entry& entry = it->second;
+  if (entry.page == nullptr) return it->first == key ? &entry.rec : nullptr;
+  SlabPage* p = entry.page;
+  const uintptr_t offset = key - reinterpret_cast<uintptr_t>(p->base);
+  if (offset >= static_cast<uintptr_t>(p->used) * p->slotBytes || offset % p->slotBytes != 0) return nullptr;
+  ALLOC_RECORD* rec = &p->Records()[offset / p->slotBytes];
+  if (rec->block != block) return nullptr;
+  *page = p;
+  return rec;
 }
 
+void CAllocRegistry::Forget(void* block, bool destroy) {
+  SlabPage* page = nullptr;
+  ALLOC_RECORD* found = FindRecord(block, &page);
+  if (found == nullptr) return;
+  // Forget first: the block is gone from the registry before any destructor runs.
+  const ALLOC_RECORD rec = *found;
+  --m_nBlocks;
+  m_nBytes -= static_cast<size_t>(rec.count) * static_cast<size_t>(rec.elemSize);
+  if (page == nullptr) {
+    m_map.erase(reinterpret_cast<uintptr_t>(block));
+    if (destroy)
+      DestroyAndFree(rec);
+    else
+      std::free(rec.block);
+    return;
+  }
+  found->block = nullptr;
+  --page->live;
+  if (destroy && rec.destructor != nullptr) {
+    char* base = static_cast<char*>(rec.block);
+    for (int32_t i = 0; i < rec.count; ++i) rec.destructor(base + static_cast<size_t>(i) * static_cast<size_t>(rec.elemSize));
+  }
+  // The slot serves the next block of its size.
+  SlabClass& cls = m_slabs[page->slotBytes / kSlabGrain - 1];
+  FreeSlot* free = static_cast<FreeSlot*>(rec.block);
+  free->next = cls.freeSlots;
+  free->page = page;
+  cls.freeSlots = free;
+}
+
+void CAllocRegistry::FreeBlock(void* block) { Forget(block, true); }
+
 bool CAllocRegistry::DetachBlock(void* block) {
-  auto it = m_map.find(reinterpret_cast<uintptr_t>(block));
-  if (it == m_map.end()) return false;
-  if (it->second.destructor != nullptr) return false;
-  m_map.erase(it);
+  SlabPage* page = nullptr;
+  ALLOC_RECORD* rec = FindRecord(block, &page);
+  if (rec == nullptr || rec->destructor != nullptr) return false;
+  --m_nBlocks;
+  m_nBytes -= static_cast<size_t>(rec->count) * static_cast<size_t>(rec->elemSize);
+  if (page != nullptr) {
+    // The slot leaves the registry but not its page: it is never handed out again, and
+    // ReleaseDetached gives it back.
+    {
+      DetachedPages& detached = Detached();
+      std::lock_guard<std::mutex> hold(detached.lock);
+      detached.pages.emplace(reinterpret_cast<uintptr_t>(page->base), page);
+      ++page->detached;
+    }
+    --page->live;
+    rec->block = nullptr;
+  } else {
+    m_map.erase(reinterpret_cast<uintptr_t>(block));  // rec goes with it
+  }
   return true;
 }
 
-void CAllocRegistry::AbandonBlock(void* block) {
-  auto it = m_map.find(reinterpret_cast<uintptr_t>(block));
-  if (it == m_map.end()) return;
-  void* p = it->second.block;
-  m_map.erase(it);
-  std::free(p);
+void CAllocRegistry::AbandonBlock(void* block) { Forget(block, false); }
+
+void CAllocRegistry::DestroyEntries(std::map<uintptr_t, Entry>& entries) {
+  for (auto& item : entries) {
+    Entry& entry = item.second;
+    if (entry.page == nullptr) {
+      DestroyAndFree(entry.rec);
+      continue;
+    }
+    // The slots of a page lie in ascending address order, and no other block lies inside
+    // the page: the walk stays in ascending block address.
+    SlabPage* page = entry.page;
+    for (uint32_t i = 0; i < page->used; ++i) {
+      const ALLOC_RECORD& rec = page->Records()[i];
+      if (rec.block == nullptr || rec.destructor == nullptr) continue;
+      char* base = static_cast<char*>(rec.block);
+      for (int32_t k = 0; k < rec.count; ++k) rec.destructor(base + static_cast<size_t>(k) * static_cast<size_t>(rec.elemSize));
+    }
+    ReleasePage(page);
+  }
+}
+
+void CAllocRegistry::ReleasePage(SlabPage* page) {
+  DetachedPages& detached = Detached();
+  {
+    std::lock_guard<std::mutex> hold(detached.lock);
+    auto it = detached.pages.find(reinterpret_cast<uintptr_t>(page->base));
+    if (it != detached.pages.end()) {
+      if (page->detached > 0) {
+        // Its detached slots still belong to their callers.
+        page->orphaned = true;
+        return;
+      }
+      detached.pages.erase(it);
+    }
+  }
+  std::free(page->base);
 }
 
 void CAllocRegistry::FreeAllArrays() {
@@ -138,33 +341,52 @@ void CAllocRegistry::FreeAllArrays() {
   // run, so a destructor that touches it cannot disturb this walk. A block registered
   // meanwhile stays for the next call. Repeat until nothing is left.
   while (!m_map.empty()) {
-    std::map<uintptr_t, ALLOC_RECORD> records;
-    records.swap(m_map);
-    for (const auto& entry : records) DestroyAndFree(entry.second);
+    std::map<uintptr_t, Entry> entries;
+    entries.swap(m_map);
+    for (SlabClass& cls : m_slabs) cls = SlabClass{};
+    m_nBlocks = 0;
+    m_nBytes = 0;
+    DestroyEntries(entries);
   }
 }
 
 void CAllocRegistry::DestroyRegistry() {
   FreeAllArrays();
-  std::map<uintptr_t, ALLOC_RECORD>().swap(m_map);
+  std::map<uintptr_t, Entry>().swap(m_map);
 }
 
-void CAllocRegistry::ReleaseDetached(void* block) { std::free(block); }
-
-bool CAllocRegistry::IsRegistered(const void* block) const {
-  return m_map.count(reinterpret_cast<uintptr_t>(block)) != 0;
+void CAllocRegistry::ReleaseDetached(void* block) {
+  if (block == nullptr) return;
+  DetachedPages& detached = Detached();
+  SlabPage* emptied = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(detached.lock);
+    auto it = detached.pages.upper_bound(reinterpret_cast<uintptr_t>(block));
+    if (it != detached.pages.begin()) {
+      --it;
+      SlabPage* page = static_cast<SlabPage*>(it->second);
+      if (page->Holds(block)) {
+        if (page->detached > 0) --page->detached;
+        if (page->detached == 0 && page->orphaned) {
+          detached.pages.erase(it);
+          emptied = page;
+        } else {
+          return;
+        }
+      }
+    }
+  }
+  if (emptied != nullptr)
+    std::free(emptied->base);
+  else
+    std::free(block);
 }
 
-size_t CAllocRegistry::TotalBytes() const {
-  size_t bytes = 0;
-  for (const auto& entry : m_map)
-    bytes += static_cast<size_t>(entry.second.count) * static_cast<size_t>(entry.second.elemSize);
-  return bytes;
-}
+bool CAllocRegistry::IsRegistered(const void* block) const { return Find(block) != nullptr; }
 
 const ALLOC_RECORD* CAllocRegistry::Find(const void* block) const {
-  auto it = m_map.find(reinterpret_cast<uintptr_t>(block));
-  return it == m_map.end() ? nullptr : &it->second;
+  SlabPage* page = nullptr;
+  return const_cast<CAllocRegistry*>(this)->FindRecord(block, &page);
 }
 
 // ---- CVQHelper ----

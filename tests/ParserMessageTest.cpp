@@ -131,7 +131,7 @@ TEST_F(ParserMessages, StackLimitStopsTheParse) {
     std::string src = "X:" + std::string(10000, '(') + "1" + std::string(10000, ')') + ";";
     EXPECT_FALSE(Compile(src));
     std::string err = Error();
-    const std::string head = "语法错--行:1;列:9999;相关上下文:";
+    const std::string head = "语法错:表达式嵌套太深,超出了编译器的上限--行:1;列:9999;相关上下文:";
     ASSERT_EQ(err.compare(0, head.size(), head), 0) << err.substr(0, 60);
     EXPECT_EQ(err.size(), 2047u);
     EXPECT_EQ(err.substr(head.size()), ("X:" + std::string(10000, '(')).substr(0, 2047 - head.size()));
@@ -147,7 +147,8 @@ TEST_F(ParserMessages, NestingThatFillsTheStacksExactlyCompiles) {
     parser.FreeResource();
     EXPECT_FALSE(Compile(nested(9996)));
     // The first ")" is the push that would need entry 10001.
-    const std::string head = "语法错--行:1;列:" + std::to_string(2 + 9996 + 1) + ";相关上下文:";
+    const std::string head =
+        "语法错:表达式嵌套太深,超出了编译器的上限--行:1;列:" + std::to_string(2 + 9996 + 1) + ";相关上下文:";
     EXPECT_EQ(Error().compare(0, head.size(), head), 0) << Error().substr(0, 60);
 }
 
