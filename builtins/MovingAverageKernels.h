@@ -20,6 +20,11 @@ void MovingAverage(const double* x, const double* n, int count, double* out);   
 void WindowSum(const double* x, const double* n, int count, double* out);              // SUM
 void WindowProduct(const double* x, const double* n, int count, double* out);          // MULAR
 void ExponentialAverage(const double* x, const double* n, int count, double* out);     // EMA
+// Two independent EMAs in one pass: (xa, na) into outa and (xb, nb) into outb, each bar of each
+// chain computed exactly as ExponentialAverage computes it. No output may be an input of the
+// other chain.
+void ExponentialAveragePair(const double* xa, const double* na, double* outa, const double* xb,
+                            const double* nb, double* outb, int count);
 void RecursiveAverage(const double* x, const double* n, const double* m, int count,
                       double* out);                                                     // SMA
 void RecursiveAverageUnitWeight(const double* x, const double* n, int count,
