@@ -29,14 +29,18 @@ const BuiltinHandler kBarFields[] = {HighSeries, Builtin_H,    Builtin_CLOSE,  B
 
 }  // namespace
 
-bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler) {
-  const VQHELPER::CVQHelper* helper = parser.m_pHelper;
-  if (helper == nullptr || parser.m_vecKLine.size() < static_cast<size_t>(std::max(helper->GetBarCount(), 0)))
-    return false;
+bool IsBarField(BuiltinHandler handler) {
   for (BuiltinHandler h : kBarFields) {
     if (h == handler) return true;
   }
   return false;
+}
+
+bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler) {
+  const VQHELPER::CVQHelper* helper = parser.m_pHelper;
+  if (helper == nullptr || parser.m_vecKLine.size() < static_cast<size_t>(std::max(helper->GetBarCount(), 0)))
+    return false;
+  return IsBarField(handler);
 }
 
 bool ReadsOnlyBarsAndArguments(BuiltinHandler handler) {

@@ -10,6 +10,7 @@
 #include "FunctionInfo.h"
 #include "builtins/BarOnlyHandlers.h"
 #include "builtins/DrawOutput.h"
+#include "evaluator/FusedCalls.h"
 #include "evaluator/RegisteredObjects.h"
 
 namespace {
@@ -110,19 +111,20 @@ void AddArgument(VQHELPER::CVQHelper* helper, PendingCall& pending, CValue* valu
         pending.payloads.push_back(PayloadOf(value));
 }
 
-// Makes the result, appends the trailing entries of the kind of built-in and calls the
-// handler; returns the result.
-CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
+// Makes the call's result value for this evaluation; true when it already holds the call's
+// values (a bar field the engine shares, which no one writes), so the handler is not run.
+bool PrepareResult(CMyParserBase& parser, int bar, CFunction* call)
 {
     VQHELPER::CVQHelper* helper = parser.m_pHelper;
-    CFunction* call = pending.call;
-    std::vector<void*>& payloads = pending.payloads;
-
     if (bar == 0 || call->result == nullptr) {
         const uint32_t resultType = call->info.resultType;
         switch (resultType) {
         case VALUE_NUMBER:
         case VALUE_DRAW:
+            if (const double* shared = parser.SharedBarField(call)) {
+                call->result = CreateSeriesValue(const_cast<double*>(shared), helper);
+                return true;
+            }
             call->result = CreateSeriesValue(parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler)), helper);
             break;
         case VALUE_STRING:
@@ -136,7 +138,22 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
                 call->result = NewEmptyValue(helper, VALUE_NUMBER);
             break;
         }
+        return false;
     }
+    // A result kept from an earlier evaluation may be the shared series itself.
+    const CValue* kept = call->result;
+    return kept != nullptr && kept->m_nType == VALUE_NUMBER && kept->m_pSeries != nullptr &&
+           kept->m_pSeries == parser.SharedBarField(call);
+}
+
+// Makes the result, appends the trailing entries of the kind of built-in and calls the
+// handler; returns the result.
+CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
+{
+    VQHELPER::CVQHelper* helper = parser.m_pHelper;
+    CFunction* call = pending.call;
+    std::vector<void*>& payloads = pending.payloads;
+    const bool computed = PrepareResult(parser, bar, call);
 
     const char* name = call->name.c_str();
     uint32_t drawType = DRAWTYPE_NONE;
@@ -168,7 +185,7 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
     void* out = PayloadOf(call->result);
     if (call->handler != nullptr && !ReadsOnlyBarsAndArguments(call->handler))
         parser.CompleteMarketData(MARKET_DATA_ALL);
-    if (call->handler != nullptr)
+    if (call->handler != nullptr && !computed)
         g_FunctionManage.CallHandler(&parser, bar, call->handler, &payloads, out, call);
     return call->result;
 }
@@ -243,6 +260,24 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
     pending.push_back(BeginCall(call));
     for (;;) {
         PendingCall& top = pending.back();
+        if (IsFusableEmaPair(top.call->args, top.nextArg)) {
+            // Two exponential averages side by side run in one pass (evaluator/FusedCalls.h).
+            PendingCall pair[2] = {BeginCall(top.call->args[top.nextArg]->m_pFunction),
+                                   BeginCall(top.call->args[top.nextArg + 1]->m_pFunction)};
+            for (PendingCall& ema : pair) {
+                for (CExpress* argument : ema.call->args)
+                    AddArgument(m_pHelper, ema, CalcExpress(bar, argument));
+                PrepareResult(*this, bar, ema.call);
+            }
+            RunFusedEmaPair(*this, bar, pair[0].call, pair[0].payloads, PayloadOf(pair[0].call->result),
+                            pair[1].call, pair[1].payloads, PayloadOf(pair[1].call->result));
+            for (PendingCall& ema : pair) {
+                ReleaseConsumedResults(*this, ema.call);
+                AddArgument(m_pHelper, top, ema.call->result);
+            }
+            top.nextArg += 2;
+            continue;
+        }
         if (top.nextArg < top.call->args.size()) {
             CExpress* argument = top.call->args[top.nextArg++];
             if (argument != nullptr && argument->m_nKind == 0 && argument->m_pFunction != nullptr) {
