@@ -236,9 +236,7 @@ namespace {
 
 // One bar of EMA: the new value (written to out[i]), or the null value for a bar that stays
 // null and breaks the chain. prev is the chain's previous bar.
-inline double ExponentialStep(int64_t i, const double* x, const double* n, double prev, double* out) {
-  const double xi = x[i];
-  const double ni = n[i];
+inline double ExponentialStep(int64_t i, double xi, double ni, double prev, double* out) {
   double y = kNull;
   if (!IsNull(xi) && !IsNull(ni) && ni >= 1.0) {
     if (i == 0 || IsNull(prev)) {
@@ -251,21 +249,39 @@ inline double ExponentialStep(int64_t i, const double* x, const double* n, doubl
   return y;
 }
 
+// Each chain waits on its own division; in one loop the two divisions of a bar overlap.
+template <bool ConstantA, bool ConstantB>
+void ExponentialPairLoop(const EmaChain& a, const EmaChain& b, int count) {
+  double preva = kNull, prevb = kNull;
+  for (int64_t i = 0; i < count; ++i) {
+    preva = ExponentialStep(i, a.x[i], a.n[ConstantA ? 0 : i], preva, a.out);
+    prevb = ExponentialStep(i, b.x[i], b.n[ConstantB ? 0 : i], prevb, b.out);
+  }
+}
+
 }  // namespace
 
 void ExponentialAverage(const double* x, const double* n, int count, double* out) {
   double prev = kNull;  // out[i - 1]
-  for (int64_t i = 0; i < count; ++i) prev = ExponentialStep(i, x, n, prev, out);
+  for (int64_t i = 0; i < count; ++i) prev = ExponentialStep(i, x[i], n[i], prev, out);
 }
 
-void ExponentialAveragePair(const double* xa, const double* na, double* outa, const double* xb,
-                            const double* nb, double* outb, int count) {
-  // Each chain waits on its own division; running both in one loop lets the two divisions of
-  // a bar overlap.
-  double preva = kNull, prevb = kNull;
-  for (int64_t i = 0; i < count; ++i) {
-    preva = ExponentialStep(i, xa, na, preva, outa);
-    prevb = ExponentialStep(i, xb, nb, prevb, outb);
+void ExponentialAverage(const EmaChain& a, int count) {
+  double prev = kNull;
+  for (int64_t i = 0; i < count; ++i) prev = ExponentialStep(i, a.x[i], a.n[a.constantN ? 0 : i], prev, a.out);
+}
+
+void ExponentialAveragePair(const EmaChain& a, const EmaChain& b, int count) {
+  if (a.constantN) {
+    if (b.constantN) {
+      ExponentialPairLoop<true, true>(a, b, count);
+    } else {
+      ExponentialPairLoop<true, false>(a, b, count);
+    }
+  } else if (b.constantN) {
+    ExponentialPairLoop<false, true>(a, b, count);
+  } else {
+    ExponentialPairLoop<false, false>(a, b, count);
   }
 }
 

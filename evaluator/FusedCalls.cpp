@@ -38,26 +38,57 @@ bool IsFusableEma(const CExpress* node) {
   return IsPlainOperand(call->args[0]) && IsPlainOperand(call->args[1]);
 }
 
+int BarCount(const CMyParserBase& parser) {
+  return parser.m_pHelper != nullptr ? parser.m_pHelper->GetBarCount() : 0;
+}
+
+// The series EMA's handler reads (X, N) and the output it writes; false where the handler
+// would write nothing.
+bool ChainOf(const CMyParserBase& parser, const FusedEma& ema, lumo::kernels::EmaChain* chain) {
+  if (ema.call == nullptr || ema.payloads == nullptr || ema.call->result == nullptr) return false;
+  void* out = ema.call->result->m_nType == VALUE_NUMBER ? ema.call->result->m_pSeries : nullptr;
+  const double* a[2] = {};
+  if (!lumo::handlers::SeriesArgs(BarCount(parser), out, ema.payloads->data(),
+                                  static_cast<int>(ema.payloads->size()), 2, a))
+    return false;
+  chain->x = a[0];
+  chain->n = ema.literalN ? &ema.n : a[1];
+  chain->constantN = ema.literalN;
+  chain->out = static_cast<double*>(out);
+  return true;
+}
+
 }  // namespace
 
 bool IsFusableEmaPair(const std::vector<CExpress*>& args, size_t at) {
   return at + 1 < args.size() && IsFusableEma(args[at]) && IsFusableEma(args[at + 1]);
 }
 
-void RunFusedEmaPair(CMyParserBase& parser, int bar, CFunction* first, std::vector<void*>& firstPayloads,
-                     void* firstOut, CFunction* second, std::vector<void*>& secondPayloads, void* secondOut) {
-  const int barCount = parser.m_pHelper != nullptr ? parser.m_pHelper->GetBarCount() : 0;
-  const double* a[2] = {};
-  const double* b[2] = {};
-  const bool haveA = lumo::handlers::SeriesArgs(barCount, firstOut, firstPayloads.data(),
-                                                static_cast<int>(firstPayloads.size()), 2, a);
-  const bool haveB = lumo::handlers::SeriesArgs(barCount, secondOut, secondPayloads.data(),
-                                                static_cast<int>(secondPayloads.size()), 2, b);
-  if (haveA && haveB && firstOut != secondOut) {
-    lumo::kernels::ExponentialAveragePair(a[0], a[1], static_cast<double*>(firstOut), b[0], b[1],
-                                          static_cast<double*>(secondOut), barCount);
+void SettleLiteralCount(CMyParserBase& parser, FusedEma& ema) {
+  ema.literalN = false;
+  if (ema.call == nullptr || ema.payloads == nullptr || ema.call->args.size() != 2) return;
+  CExpress* n = ema.call->args[1];
+  if (n == nullptr || n->m_nKind != EXPRESS_LITERAL || n->m_pValue == nullptr ||
+      n->m_pValue->m_nType != VALUE_NUMBER || ema.payloads->size() < 2 || (*ema.payloads)[1] == nullptr ||
+      BarCount(parser) < 1)
+    return;
+  // A literal's series holds its one value on every bar and is never written. From here on
+  // the payload is not read: the series may be gone.
+  ema.n = static_cast<const double*>((*ema.payloads)[1])[0];
+  ema.literalN = true;
+  if (n->m_pValue->m_pSeries != nullptr) parser.ReleaseLiteral(n->m_pValue);
+}
+
+void RunFusedEmaPair(CMyParserBase& parser, const FusedEma& first, const FusedEma& second) {
+  lumo::kernels::EmaChain a{}, b{};
+  const bool haveA = ChainOf(parser, first, &a);
+  const bool haveB = ChainOf(parser, second, &b);
+  const int count = BarCount(parser);
+  if (haveA && haveB && a.out != b.out) {
+    lumo::kernels::ExponentialAveragePair(a, b, count);
     return;
   }
-  g_FunctionManage.CallHandler(&parser, bar, first->handler, &firstPayloads, firstOut, first);
-  g_FunctionManage.CallHandler(&parser, bar, second->handler, &secondPayloads, secondOut, second);
+  // One by one, as the two handlers would run; a call without its series writes nothing.
+  if (haveA) lumo::kernels::ExponentialAverage(a, count);
+  if (haveB) lumo::kernels::ExponentialAverage(b, count);
 }

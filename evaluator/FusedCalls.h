@@ -18,8 +18,18 @@ class CMyParserBase;
 // True when args[at] and args[at + 1] are two such calls of EMA (or EXPMA, EXPMEMA).
 bool IsFusableEmaPair(const std::vector<CExpress*>& args, size_t at);
 
-// Runs both calls, whose arguments and results the evaluator has prepared: each call's kernel
-// over its payloads (series X, series N) into its out series, in one pass. A call whose
-// payloads are not two series runs its own handler instead, the first before the second.
-void RunFusedEmaPair(CMyParserBase& parser, int bar, CFunction* first, std::vector<void*>& firstPayloads,
-                     void* firstOut, CFunction* second, std::vector<void*>& secondPayloads, void* secondOut);
+// One call of a fused pair, its arguments evaluated into payloads and its result made.
+struct FusedEma {
+  CFunction* call = nullptr;
+  std::vector<void*>* payloads = nullptr;
+  bool literalN = false;  // N is a number literal, read as n on every bar
+  double n = 0.0;
+};
+
+// Once the call's arguments are evaluated: a literal N is read as its one value, and the
+// literal's series goes back to the engine at once (the second call's literal can take its
+// memory), so the pair holds no more series at a time than the two calls one by one do.
+void SettleLiteralCount(CMyParserBase& parser, FusedEma& ema);
+
+// Runs both calls, as their handlers would, in one pass over the bars.
+void RunFusedEmaPair(CMyParserBase& parser, const FusedEma& first, const FusedEma& second);

@@ -264,13 +264,16 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
             // Two exponential averages side by side run in one pass (evaluator/FusedCalls.h).
             PendingCall pair[2] = {BeginCall(top.call->args[top.nextArg]->m_pFunction),
                                    BeginCall(top.call->args[top.nextArg + 1]->m_pFunction)};
-            for (PendingCall& ema : pair) {
-                for (CExpress* argument : ema.call->args)
-                    AddArgument(m_pHelper, ema, CalcExpress(bar, argument));
-                PrepareResult(*this, bar, ema.call);
+            FusedEma fused[2];
+            for (int j = 0; j < 2; ++j) {
+                for (CExpress* argument : pair[j].call->args)
+                    AddArgument(m_pHelper, pair[j], CalcExpress(bar, argument));
+                PrepareResult(*this, bar, pair[j].call);
+                fused[j].call = pair[j].call;
+                fused[j].payloads = &pair[j].payloads;
+                SettleLiteralCount(*this, fused[j]);
             }
-            RunFusedEmaPair(*this, bar, pair[0].call, pair[0].payloads, PayloadOf(pair[0].call->result),
-                            pair[1].call, pair[1].payloads, PayloadOf(pair[1].call->result));
+            RunFusedEmaPair(*this, fused[0], fused[1]);
             for (PendingCall& ema : pair) {
                 ReleaseConsumedResults(*this, ema.call);
                 AddArgument(m_pHelper, top, ema.call->result);

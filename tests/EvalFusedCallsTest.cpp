@@ -77,15 +77,22 @@ TEST(EvalFusedCalls, PairsMatchTheAveragesRunOneByOne) {
       {"DIF:MAX(EMA(C,3),EMA(O,0.5))+EMA(X,4);", "A:=EMA(C,3);B:=EMA(O,0.5);D:=EMA(X,4);DIF:MAX(A,B)+D;"},
       {"DIF:EMA(EMA(C,3),5)-EMA(C,26);", "A:=EMA(C,3);E:=EMA(A,5);B:=EMA(C,26);DIF:E-B;"},
   };
-  for (unsigned seed : {1u, 2u}) {
-    const std::vector<KLINE_ITEM> bars = RandomBars(seed, seed == 1 ? 60 : 700);
+  // Over 140,000 bars an engine keeps no literal series across runs: each is filled when read
+  // and given back after, so the second call's literal may take the first one's memory.
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const std::vector<KLINE_ITEM> bars = RandomBars(seed, seed == 1 ? 60 : seed == 2 ? 700 : 140000);
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.fused);
-      const std::vector<double> fused = Line(bars, prelude + c.fused, "DIF");
-      const std::vector<double> apart = Line(bars, prelude + c.apart, "DIF");
-      ASSERT_EQ(fused.size(), bars.size());
-      ASSERT_EQ(apart.size(), bars.size());
-      EXPECT_EQ(std::memcmp(fused.data(), apart.data(), sizeof(double) * bars.size()), 0);
+      // The first case also alone: a formula of bar fields, averages and operators only, whose
+      // literals an engine fills when read and gives back after.
+      for (const std::string& before : {prelude, std::string()}) {
+        if (before.empty() && &c != &cases[0]) continue;
+        SCOPED_TRACE(before + c.fused);
+        const std::vector<double> fused = Line(bars, before + c.fused, "DIF");
+        const std::vector<double> apart = Line(bars, before + c.apart, "DIF");
+        ASSERT_EQ(fused.size(), bars.size());
+        ASSERT_EQ(apart.size(), bars.size());
+        EXPECT_EQ(std::memcmp(fused.data(), apart.data(), sizeof(double) * bars.size()), 0);
+      }
     }
   }
 }

@@ -475,24 +475,32 @@ TEST(MovingAverageKernel, MaConstantWindowBrokenAtAnyBarMatchesOracle) {
 }
 
 // Two EMAs in one pass give each chain exactly what it gets alone, over random series with
-// nulls, NaN, per-bar and invalid N, one input shared by both chains or not, and outputs that
-// arrive holding other values.
+// nulls, NaN, per-bar and invalid N (or one N for every bar), one input shared by both chains
+// or not, and outputs that arrive holding other values.
 TEST(MovingAverageKernel, EmaPairMatchesTwoSingleRuns) {
-  for (unsigned seed = 1; seed <= 200; ++seed) {
+  const double constants[] = {12.0, 2.5, 1.0, 0.5, N0, std::nan("")};
+  for (unsigned seed = 1; seed <= 240; ++seed) {
     SCOPED_TRACE(seed);
     const size_t size = 1 + seed % 131;
     const RandomCase a = MakeRandomCase(seed, size);
     const RandomCase b = MakeRandomCase(seed + 1000, size);
     const Series& xb = seed % 3 == 0 ? a.x : b.x;  // EMA(C,12)-EMA(C,26) reads one series twice
+    // Per-bar N on both, or one N for every bar on the first, the second or both.
+    const bool constA = seed % 4 == 1 || seed % 4 == 3, constB = seed % 4 >= 2;
+    const double na = constants[seed % 6], nb = constants[(seed / 6) % 6];
+    const Series nsA = constA ? Constant(size, na) : a.n, nsB = constB ? Constant(size, nb) : b.n;
     Series wantA = Garbage(size), wantB = Garbage(size);
     for (double& v : wantB) v = -v;
-    Series gotA = wantA, gotB = wantB;
-    k::ExponentialAverage(a.x.data(), a.n.data(), static_cast<int>(size), wantA.data());
-    k::ExponentialAverage(xb.data(), b.n.data(), static_cast<int>(size), wantB.data());
-    k::ExponentialAveragePair(a.x.data(), a.n.data(), gotA.data(), xb.data(), b.n.data(), gotB.data(),
-                              static_cast<int>(size));
+    Series gotA = wantA, gotB = wantB, aloneA = wantA;
+    k::ExponentialAverage(a.x.data(), nsA.data(), static_cast<int>(size), wantA.data());
+    k::ExponentialAverage(xb.data(), nsB.data(), static_cast<int>(size), wantB.data());
+    const k::EmaChain chainA{a.x.data(), constA ? &na : a.n.data(), constA, gotA.data()};
+    const k::EmaChain chainB{xb.data(), constB ? &nb : b.n.data(), constB, gotB.data()};
+    k::ExponentialAveragePair(chainA, chainB, static_cast<int>(size));
     ExpectSameBits(gotA, wantA);
     ExpectSameBits(gotB, wantB);
+    k::ExponentialAverage(k::EmaChain{chainA.x, chainA.n, constA, aloneA.data()}, static_cast<int>(size));
+    ExpectSameBits(aloneA, wantA);
   }
 }
 
