@@ -20,7 +20,8 @@ warm=$(mktemp)
 cold=$(mktemp)
 memjson=$(mktemp)
 storejson=$(mktemp)
-trap 'rm -f "$warm" "$cold" "$memjson" "$storejson"' EXIT
+storecold=$(mktemp)
+trap 'rm -f "$warm" "$cold" "$memjson" "$storejson" "$storecold"' EXIT
 bench() {  # heap, filter, output, extra arguments
   local heap=$1 filter=$2 out=$3
   shift 3
@@ -33,7 +34,8 @@ bench cold '^BM_(Base|Engine)_' "$cold" --benchmark_min_time=0.2
 # Peak memory in a process of its own: memory freed by earlier benchmarks would hide it.
 bench cold '^BM_Memory_' "$memjson"
 bench warm '^BM_Store(RowsPlainSqliteRead|FormulaListBuild)$' "$storejson"
-python3 - "$warm" "$cold" "$memjson" "$storejson" <<'PYEOF'
+bench cold '^BM_Store(RowsPlainSqliteRead|FormulaListBuild)$' "$storecold"
+python3 - "$warm" "$cold" "$memjson" "$storejson" "$storecold" <<'PYEOF'
 import json, sys
 
 def load(path):
@@ -50,6 +52,7 @@ _, warm, warmc = load(sys.argv[1])
 _, cold, _ = load(sys.argv[2])
 memruns, _, _ = load(sys.argv[3])
 _, store, _ = load(sys.argv[4])
+_, storecold, _ = load(sys.argv[5])
 
 def ratio(best, engine, base):
     e, b = best.get(engine), best.get(base)
@@ -74,8 +77,10 @@ for n in (5000, 1000000):
 for n, target in ((5000, 2.5), (1000000, 2.2)):
     row(f"whole life MA(C,20), {n} bars / copy+loop", f"BM_Engine_LifeMa20/{n}", f"BM_Base_LifeMa20/{n}", target)
 l = ratio(store, "BM_StoreFormulaListBuild", "BM_StoreRowsPlainSqliteRead")
+lc = ratio(storecold, "BM_StoreFormulaListBuild", "BM_StoreRowsPlainSqliteRead")
 if l is not None:
-    print(f"  {'300,000-formula list / plain SQLite read':<46} warm {l:5.2f}x  {'':<12} target <= 2.5  "
+    coldtext = f"cold {lc:5.2f}x" if lc is not None else ""
+    print(f"  {'300,000-formula list / plain SQLite read':<46} warm {l:5.2f}x  {coldtext:<12} target <= 2.5  "
           f"(warm) {'met' if l <= 2.5 else 'NOT met'}")
 mem = [b for b in memruns if b["run_name"].startswith("BM_Memory_Macd/")]
 if mem:
