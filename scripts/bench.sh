@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints each engine figure against its plain baseline,
 # measured in the same run: the minimum of LUMO_BENCH_REPS repetitions (default 5) of every
-# benchmark. LUMO_BENCH_DIR picks the build folder (default build-bench), LUMO_JOBS the compile
+# benchmark on the warm heap, the median on the cold one. LUMO_BENCH_DIR picks the build folder (default build-bench), LUMO_JOBS the compile
 # jobs (default: every core). Benchmarks that share the machine with other work give noisy
 # times; the ratios within one run hold better.
 #
@@ -38,21 +38,24 @@ bench cold '^BM_Store(RowsPlainSqliteRead|FormulaListBuild)$' "$storecold"
 python3 - "$warm" "$cold" "$memjson" "$storejson" "$storecold" <<'PYEOF'
 import json, sys
 
-def load(path):
+def load(path, median=False):
     runs = [b for b in json.load(open(path))["benchmarks"] if b.get("run_type") == "iteration"]
-    best, counters = {}, {}
+    best, counters, times = {}, {}, {}
     for b in runs:
         name = b["run_name"]
+        times.setdefault(name, []).append(b["real_time"])
         if name not in best or b["real_time"] < best[name]:
             best[name] = b["real_time"]
             counters[name] = b
+    if median:  # fresh pages cost what the system makes them cost: the typical run, not the luckiest
+        best = {name: sorted(t)[len(t) // 2] for name, t in times.items()}
     return runs, best, counters
 
 _, warm, warmc = load(sys.argv[1])
-_, cold, _ = load(sys.argv[2])
+_, cold, _ = load(sys.argv[2], median=True)
 memruns, _, _ = load(sys.argv[3])
 _, store, _ = load(sys.argv[4])
-_, storecold, _ = load(sys.argv[5])
+_, storecold, _ = load(sys.argv[5], median=True)
 
 def ratio(best, engine, base):
     e, b = best.get(engine), best.get(base)
@@ -67,7 +70,7 @@ def row(label, engine, base, target):
     coldtext = f"cold {c:5.2f}x" if c is not None else ""
     print(f"  {label:<46} warm {w:5.2f}x  {coldtext:<12} target <= {target:<4} (warm) {ok}")
 
-print("Engine figure against its plain baseline (minimum of the repetitions; warm heap / cold heap)")
+print("Engine figure against its plain baseline, same run (warm heap: minimum of the repetitions; cold heap: median)")
 for n in (5000, 10000, 1000000):
     row(f"create over {n} bars / copy of the bars", f"BM_Engine_Create/{n}", f"BM_Base_CopyBars/{n}", 2)
 for n in (5000, 1000000):
