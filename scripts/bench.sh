@@ -78,10 +78,10 @@ for n in (5000, 1000000):
 for n in (5000, 1000000):
     row(f"re-run MACD, {n} bars / interleaved loop", f"BM_Engine_RerunMacd/{n}", f"BM_Base_Macd/{n}", 2.5)
 for n in (5000, 1000000):
-    w, c = ratio(warm, f"BM_Base_MacdStatementOrder/{n}", f"BM_Base_Macd/{n}"), \
-        ratio(cold, f"BM_Base_MacdStatementOrder/{n}", f"BM_Base_Macd/{n}")
+    # Its series are allocated once, so only the warm figure compares like with like.
+    w = ratio(warm, f"BM_Base_MacdStatementOrder/{n}", f"BM_Base_Macd/{n}")
     if w is not None:
-        print(f"  {f'MACD kernels in statement order, {n} bars':<46} warm {w:5.2f}x  cold {c:5.2f}x  (the floor of the line above)")
+        print(f"  {f'MACD kernels in statement order, {n} bars':<46} warm {w:5.2f}x  {'':<12} (the floor of the line above)")
 for n, target in ((5000, 2.5), (1000000, 2.2)):
     row(f"whole life MA(C,20), {n} bars / copy+loop", f"BM_Engine_LifeMa20/{n}", f"BM_Base_LifeMa20/{n}", target)
 l = ratio(store, "BM_StoreFormulaListBuild", "BM_StoreRowsPlainSqliteRead")
