@@ -1,7 +1,7 @@
 // An engine's whole life against plain baselines in the same binary:
 //  - creation over N bars against a copy of the N bar records into fresh memory;
 //  - a re-run of MA(C,20) and of MACD on an existing engine against plain loops computing the
-//    same lines over a double array;
+//    same lines over a double array, and MACD's kernels in statement order against the same;
 //  - the whole life (create, run, read every output, destroy) against the plain loop plus the
 //    copy of the bars;
 //  - the peak resident memory of one MACD engine over 1,000,000 bars, as counters;
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "LumoCore.h"
+#include "builtins/MovingAverageKernels.h"
 
 namespace {
 
@@ -176,6 +177,36 @@ void BM_Base_Macd(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   PerBar(state, x.size());
+}
+
+// MACD's kernels over double arrays in the engine's statement order, series allocated once: the
+// EMA pair of DIF, DIF's subtraction, DEA's EMA, then (DIF - DEA) * 2. Against BM_Base_Macd this
+// is the floor of a re-run that runs the statements one after another.
+void BM_Base_MacdStatementOrder(benchmark::State& state) {
+  const std::vector<double> x = Closes(Bars(static_cast<size_t>(state.range(0))));
+  const size_t n = x.size();
+  const int count = static_cast<int>(n);
+  std::vector<double> e12(n), e26(n), dif(n), dea(n), diff(n), macd(n);
+  const double twelve = 12.0, twentySix = 26.0, nine = 9.0;
+  const auto subtract = [n](const double* a, const double* b, double* o) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != DBL_MAX && b[i] != DBL_MAX) o[i] = a[i] - b[i];
+    }
+  };
+  for (auto _ : state) {
+    for (std::vector<double>* v : {&e12, &e26, &dea}) std::fill(v->begin(), v->end(), DBL_MAX);
+    lumo::kernels::ExponentialAveragePair({x.data(), &twelve, true, e12.data()},
+                                          {x.data(), &twentySix, true, e26.data()}, count);
+    subtract(e12.data(), e26.data(), dif.data());
+    lumo::kernels::ExponentialAverage({dif.data(), &nine, true, dea.data()}, count);
+    subtract(dif.data(), dea.data(), diff.data());
+    for (size_t i = 0; i < n; ++i) {
+      if (diff[i] != DBL_MAX) macd[i] = diff[i] * 2.0;
+    }
+    benchmark::DoNotOptimize(macd.data());
+    benchmark::ClobberMemory();
+  }
+  PerBar(state, n);
 }
 
 // The whole life's baseline: the copy of the bars, then the plain loop.
@@ -340,6 +371,7 @@ BENCHMARK(BM_Base_Ma20)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_RerunMa20)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Base_Macd)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_RerunMacd)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Base_MacdStatementOrder)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Base_LifeMa20)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_LifeMa20)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_LifeMacd)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -54,6 +54,13 @@ const BuiltinHandler kEveryBar[] = {
 
 }  // namespace
 
+bool IsBarField(BuiltinHandler handler) {
+  for (BuiltinHandler h : kBarFields) {
+    if (h == handler) return true;
+  }
+  return false;
+}
+
 bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler) {
   for (BuiltinHandler h : kEveryBar) {
     if (h == handler) return true;
@@ -61,10 +68,7 @@ bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler) {
   const VQHELPER::CVQHelper* helper = parser.m_pHelper;
   if (helper == nullptr || parser.m_vecKLine.size() < static_cast<size_t>(std::max(helper->GetBarCount(), 0)))
     return false;
-  for (BuiltinHandler h : kBarFields) {
-    if (h == handler) return true;
-  }
-  return false;
+  return IsBarField(handler);
 }
 
 bool ReadsOnlyBarsAndArguments(BuiltinHandler handler) {

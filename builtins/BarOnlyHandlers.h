@@ -19,3 +19,7 @@ bool ReadsOnlyBarsAndArguments(BuiltinHandler handler);
 // SMA, MEMA, DMA, TMA and EMA's other names), or a bar field (OPEN ... DECLINE) while the
 // parser holds a bar for every bar of its helper.
 bool WritesEveryBar(const CMyParserBase& parser, BuiltinHandler handler);
+
+// True for the handlers of the security's own bar fields (OPEN ... DECLINE and their short
+// names): each copies one field of the bars, reads nothing else and takes no argument.
+bool IsBarField(BuiltinHandler handler);

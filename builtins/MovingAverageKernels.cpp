@@ -53,15 +53,26 @@ class CountReader {
   bool haveLast_ = false;
 };
 
-template <class Emit>
-void RollingSumWalk(const double* x, const double* n, int count, bool cumulative, Emit emit) {
+// The walk's running state on entering a bar; a walk from bar 0 starts from the defaults.
+struct WalkState {
+  int64_t first = 0;        // the bar the walk starts at
   double prevSum = 0.0;
   int64_t lastBar = -1;
   double prefix = 0.0;      // total of the non-null values x[0..i], added from bar 0
   int64_t lastNull = -1;    // latest bar <= i whose x is null
+};
+
+template <class Emit>
+void RollingSumWalk(const double* x, const double* n, int count, bool cumulative, Emit emit,
+                    const WalkState& start = WalkState()) {
+  double prevSum = start.prevSum;
+  int64_t lastBar = start.lastBar;
+  double prefix = start.prefix;
+  int64_t lastNull = start.lastNull;
   CountReader counts(n);
-  int prevK = kBadCount;    // trunc(N[i - 1]); the null value truncates to kBadCount too
-  for (int64_t i = 0; i < count; ++i, prevK = counts.At(i - 1)) {
+  // trunc(N[i - 1]); the null value truncates to kBadCount too
+  int prevK = start.first >= 1 && start.first <= count ? counts.At(start.first - 1) : kBadCount;
+  for (int64_t i = start.first; i < count; ++i, prevK = counts.At(i - 1)) {
     const double xi = x[i];
     if (IsNull(xi)) {
       lastNull = i;
@@ -142,44 +153,61 @@ void RollingSum(const double* x, const double* n, int count, double* out, bool c
 
 namespace {
 
-// The common case of MA: one window length k >= 1 on every bar (the same bits of N) and no null
-// value. The walk above then sums the first full window from its last bar down, moves the sum
-// by (sum - x[i - k]) + x[i] on every later bar and emits sum / k; this does exactly that
-// without its per-bar bookkeeping. False (nothing written) when the case does not apply.
-bool MovingAverageConstantWindow(const double* x, const double* n, int count, double* out) {
-  if (count < 1) return false;
+// The common case of MA: one window length k >= 1 on every bar (the same bits of N as bar 0)
+// and no null value. The case is checked bar by bar inside the loop, which does what the walk
+// above does on such bars without its bookkeeping: the first full window summed from its last
+// bar down, then (sum - x[i - k]) + x[i] on every later bar, each emitted as sum / k. On the
+// first bar that breaks the case the walk takes over at that bar, from the state it would
+// have reached there itself: every bar written so far holds exactly what the walk would have
+// written, and every later bar is the walk's.
+void MovingAverageFused(const double* x, const double* n, int count, double* out) {
+  const auto emitMean = [out, n](int64_t i, int k, double sum) {
+    // k >= 1 whenever N >= 1.0 and N is a valid count; k < 0 sums never get here.
+    if (n[i] >= 1.0 && k >= 1) out[i] = sum / k;
+  };
+  if (count < 1) return;
   const double n0 = n[0];
   int k;
-  if (!ReadCount(n0, k) || k < 1 || !(n0 >= 1.0)) return false;
+  if (!ReadCount(n0, k) || k < 1 || !(n0 >= 1.0)) {
+    RollingSumWalk(x, n, count, false, emitMean);
+    return;
+  }
   uint64_t bits0;
   std::memcpy(&bits0, &n0, sizeof bits0);
-  bool same = true, anyNull = false;
-  for (int64_t i = 0; i < count; ++i) {
+  const auto inCase = [x, n, bits0](int64_t i) {
     uint64_t b;
     std::memcpy(&b, &n[i], sizeof b);
-    same &= b == bits0;
-    anyNull |= IsNull(x[i]);
+    return b == bits0 && !IsNull(x[i]);
+  };
+  WalkState state;
+  int64_t i = 0;
+  const int64_t warmUp = k - 1 < count ? k - 1 : count;
+  for (; i < warmUp; ++i) {
+    if (!inCase(i)) break;
   }
-  if (!same || anyNull) return false;
-  if (k > count) return true;
-  double sum = 0.0;
-  for (int64_t j = k - 1; j >= 0; --j) sum = sum + x[j];
-  out[k - 1] = sum / k;
-  for (int64_t i = k; i < count; ++i) {
-    sum = (sum - x[i - k]) + x[i];
+  if (i == warmUp && i < count && inCase(i)) {
+    double sum = 0.0;
+    for (int64_t j = i; j >= 0; --j) sum = sum + x[j];
     out[i] = sum / k;
+    for (++i; i < count; ++i) {
+      if (!inCase(i)) break;
+      sum = (sum - x[i - k]) + x[i];
+      out[i] = sum / k;
+    }
+    state.prevSum = sum;
+    state.lastBar = i - 1;
   }
-  return true;
+  if (i >= count) return;
+  // Bars 0 .. i - 1 hold no null value; the running total of the non-null values is SUM's
+  // alone and not kept here.
+  state.first = i;
+  RollingSumWalk(x, n, count, false, emitMean, state);
 }
 
 }  // namespace
 
 void MovingAverage(const double* x, const double* n, int count, double* out) {
-  if (MovingAverageConstantWindow(x, n, count, out)) return;
-  RollingSumWalk(x, n, count, false, [out, n](int64_t i, int k, double sum) {
-    // k >= 1 whenever N >= 1.0 and N is a valid count; k < 0 sums never get here.
-    if (n[i] >= 1.0 && k >= 1) out[i] = sum / k;
-  });
+  MovingAverageFused(x, n, count, out);
 }
 
 void WindowSum(const double* x, const double* n, int count, double* out) {
@@ -205,21 +233,56 @@ void WindowProduct(const double* x, const double* n, int count, double* out) {
   }
 }
 
+namespace {
+
+// One bar of EMA: the new value, or the null value for a bar that stays null and breaks the
+// chain; written to out[i] either way (every bar). prev is the chain's previous bar.
+inline double ExponentialStep(int64_t i, double xi, double ni, double prev, double* out) {
+  double y = kNull;
+  if (!IsNull(xi) && !IsNull(ni) && ni >= 1.0) {
+    if (i == 0 || IsNull(prev)) {
+      y = xi;
+    } else {
+      y = ((ni - 1) * prev + (xi + xi)) / (1 + ni);
+    }
+  }
+  out[i] = y;
+  return y;
+}
+
+// Each chain waits on its own division; in one loop the two divisions of a bar overlap.
+template <bool ConstantA, bool ConstantB>
+void ExponentialPairLoop(const EmaChain& a, const EmaChain& b, int count) {
+  double preva = kNull, prevb = kNull;
+  for (int64_t i = 0; i < count; ++i) {
+    preva = ExponentialStep(i, a.x[i], a.n[ConstantA ? 0 : i], preva, a.out);
+    prevb = ExponentialStep(i, b.x[i], b.n[ConstantB ? 0 : i], prevb, b.out);
+  }
+}
+
+}  // namespace
+
 void ExponentialAverage(const double* x, const double* n, int count, double* out) {
   double prev = kNull;  // out[i - 1]
-  for (int64_t i = 0; i < count; ++i) {
-    const double xi = x[i];
-    const double ni = n[i];
-    double y = kNull;
-    if (!IsNull(xi) && !IsNull(ni) && ni >= 1.0) {
-      if (i == 0 || IsNull(prev)) {
-        y = xi;
-      } else {
-        y = ((ni - 1) * prev + (xi + xi)) / (1 + ni);
-      }
+  for (int64_t i = 0; i < count; ++i) prev = ExponentialStep(i, x[i], n[i], prev, out);
+}
+
+void ExponentialAverage(const EmaChain& a, int count) {
+  double prev = kNull;
+  for (int64_t i = 0; i < count; ++i) prev = ExponentialStep(i, a.x[i], a.n[a.constantN ? 0 : i], prev, a.out);
+}
+
+void ExponentialAveragePair(const EmaChain& a, const EmaChain& b, int count) {
+  if (a.constantN) {
+    if (b.constantN) {
+      ExponentialPairLoop<true, true>(a, b, count);
+    } else {
+      ExponentialPairLoop<true, false>(a, b, count);
     }
-    out[i] = y;  // every bar: the null value where Y is null
-    prev = y;
+  } else if (b.constantN) {
+    ExponentialPairLoop<false, true>(a, b, count);
+  } else {
+    ExponentialPairLoop<false, false>(a, b, count);
   }
 }
 

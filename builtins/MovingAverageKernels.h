@@ -20,6 +20,19 @@ void MovingAverage(const double* x, const double* n, int count, double* out);   
 void WindowSum(const double* x, const double* n, int count, double* out);              // SUM
 void WindowProduct(const double* x, const double* n, int count, double* out);          // MULAR
 void ExponentialAverage(const double* x, const double* n, int count, double* out);     // EMA
+// One chain of ExponentialAveragePair: EMA(x, n) into out. With constantN set, n points to a
+// single value that stands for N on every bar.
+struct EmaChain {
+  const double* x;
+  const double* n;
+  bool constantN;
+  double* out;
+};
+// Two independent EMAs in one pass, each bar of each chain computed exactly as
+// ExponentialAverage computes it. Neither output may be an input of the other chain.
+void ExponentialAveragePair(const EmaChain& a, const EmaChain& b, int count);
+// One such chain alone: ExponentialAverage with N given as above.
+void ExponentialAverage(const EmaChain& a, int count);
 void RecursiveAverage(const double* x, const double* n, const double* m, int count,
                       double* out);                                                     // SMA
 void RecursiveAverageUnitWeight(const double* x, const double* n, int count,

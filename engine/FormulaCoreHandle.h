@@ -13,6 +13,7 @@
 #include "Parser.h"
 #include "ParserBase.h"
 #include "VQHelper.h"
+#include "builtins/BarFieldSeries.h"
 
 // An engine's parser: the plain parser, plus the parts of the market data that the creator
 // left to be built when first needed. A part is left pending only where it is a plain
@@ -31,6 +32,7 @@ class CEngineParser final : public CMyParser {
   double* NewResultSeries(CFunction* call, bool nullFill) override;
   bool MaterializeLiteral(CValue* literal) override;
   bool ReleaseLiteral(CValue* literal) override;
+  const double* SharedBarField(const CFunction* call) override;  // engine/EngineBarFields.cpp
 
   // Before a run whose every call reads only bars and arguments: gives back the series of
   // every literal not kept across runs, to be filled again when its statement reads it.
@@ -61,6 +63,8 @@ class CEngineParser final : public CMyParser {
   double* m_pTargetSeries = nullptr;
   // Literals whose series is filled when read, with their values.
   std::vector<std::pair<CValue*, double>> m_vecDeferredLiterals;
+  // The bar fields that the runs read, each built once.
+  CBarFieldSeries m_barFields;
 };
 
 // At most this many given-back series wait for reuse; more are freed.

@@ -11,6 +11,7 @@
 #include "FunctionInfo.h"
 #include "builtins/BarOnlyHandlers.h"
 #include "builtins/DrawOutput.h"
+#include "evaluator/FusedCalls.h"
 #include "evaluator/RegisteredObjects.h"
 
 namespace {
@@ -129,25 +130,32 @@ void AddArgument(VQHELPER::CVQHelper* helper, PendingCall& pending, CValue* valu
         pending.payloads.push_back(PayloadOf(value));
 }
 
-// Makes the result, appends the trailing entries of the kind of built-in and calls the
-// handler; returns the result.
-CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
+// Makes the call's result value for this evaluation; true when it already holds the call's
+// values (a bar field the engine shares, which no one writes), so the handler is not run.
+bool PrepareResult(CMyParserBase& parser, int bar, CFunction* call)
 {
     VQHELPER::CVQHelper* helper = parser.m_pHelper;
-    CFunction* call = pending.call;
-    std::vector<void*>& payloads = pending.payloads;
-
     if (bar == 0 || call->result == nullptr) {
         const uint32_t resultType = call->info.resultType;
         switch (resultType) {
         case VALUE_NUMBER:
         case VALUE_DRAW: {
-            double* series = parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler));
             // A number result whose series an earlier run gave back (a kept program runs again)
-            // is read by nobody: the same value object takes the new series.
+            // is read by nobody: the same value object takes the new series. A bar field's
+            // result that already is the engine's shared series stays as it is.
             CValue* previous = call->result;
-            if (resultType == VALUE_NUMBER && previous != nullptr && previous->m_nType == VALUE_NUMBER &&
-                previous->m_pSeries == nullptr && previous->m_pDrawBlock == nullptr)
+            const bool reusable = resultType == VALUE_NUMBER && previous != nullptr &&
+                                  previous->m_nType == VALUE_NUMBER && previous->m_pDrawBlock == nullptr;
+            if (const double* shared = parser.SharedBarField(call)) {
+                double* series = const_cast<double*>(shared);
+                if (reusable && (previous->m_pSeries == nullptr || previous->m_pSeries == series))
+                    previous->m_pSeries = series;
+                else
+                    call->result = CreateSeriesValue(series, helper);
+                return true;
+            }
+            double* series = parser.NewResultSeries(call, !WritesEveryBar(parser, call->handler));
+            if (reusable && previous->m_pSeries == nullptr)
                 previous->m_pSeries = series;
             else
                 call->result = CreateSeriesValue(series, helper);
@@ -164,7 +172,22 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
                 call->result = NewEmptyValue(helper, VALUE_NUMBER);
             break;
         }
+        return false;
     }
+    // A result kept from an earlier evaluation may be the shared series itself.
+    const CValue* kept = call->result;
+    return kept != nullptr && kept->m_nType == VALUE_NUMBER && kept->m_pSeries != nullptr &&
+           kept->m_pSeries == parser.SharedBarField(call);
+}
+
+// Makes the result, appends the trailing entries of the kind of built-in and calls the
+// handler; returns the result.
+CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
+{
+    VQHELPER::CVQHelper* helper = parser.m_pHelper;
+    CFunction* call = pending.call;
+    std::vector<void*>& payloads = pending.payloads;
+    const bool computed = PrepareResult(parser, bar, call);
 
     const char* name = call->name.c_str();
     uint32_t drawType = DRAWTYPE_NONE;
@@ -196,7 +219,7 @@ CValue* FinishCall(CMyParserBase& parser, int bar, PendingCall& pending)
     void* out = PayloadOf(call->result);
     if (call->handler != nullptr && !ReadsOnlyBarsAndArguments(call->handler))
         parser.CompleteMarketData(MARKET_DATA_ALL);
-    if (call->handler != nullptr)
+    if (call->handler != nullptr && !computed)
         g_FunctionManage.CallHandler(&parser, bar, call->handler, &payloads, out, call);
     return call->result;
 }
@@ -271,6 +294,27 @@ CValue* CMyParserBase::CallFunction(int bar, CFunction* call)
     pending.push_back(BeginCall(call));
     for (;;) {
         PendingCall& top = pending.back();
+        if (IsFusableEmaPair(top.call->args, top.nextArg)) {
+            // Two exponential averages side by side run in one pass (evaluator/FusedCalls.h).
+            PendingCall pair[2] = {BeginCall(top.call->args[top.nextArg]->m_pFunction),
+                                   BeginCall(top.call->args[top.nextArg + 1]->m_pFunction)};
+            FusedEma fused[2];
+            for (int j = 0; j < 2; ++j) {
+                for (CExpress* argument : pair[j].call->args)
+                    AddArgument(m_pHelper, pair[j], CalcExpress(bar, argument));
+                PrepareResult(*this, bar, pair[j].call);
+                fused[j].call = pair[j].call;
+                fused[j].payloads = &pair[j].payloads;
+                SettleLiteralCount(*this, fused[j]);
+            }
+            RunFusedEmaPair(*this, fused[0], fused[1]);
+            for (PendingCall& ema : pair) {
+                ReleaseConsumedResults(*this, ema.call);
+                AddArgument(m_pHelper, top, ema.call->result);
+            }
+            top.nextArg += 2;
+            continue;
+        }
         if (top.nextArg < top.call->args.size()) {
             CExpress* argument = top.call->args[top.nextArg++];
             if (argument != nullptr && argument->m_nKind == 0 && argument->m_pFunction != nullptr) {

@@ -136,6 +136,11 @@ public:
     // the series it was given back, and may hand out the series of the variable that the
     // statement assigns when nothing reads that variable before the call has run.
     virtual double* NewResultSeries(CFunction* call, bool nullFill);
+    // The series of a bar field that an engine keeps for call (a call of OPEN ... DECLINE),
+    // built once and shared by every read: it is never written and lives as long as the
+    // engine; null when call is to run its handler into a result of its own. The plain
+    // parser shares nothing.
+    virtual const double* SharedBarField(const CFunction* call);
 
     std::string m_strFormulaName;
     CProgram* m_pProgram;

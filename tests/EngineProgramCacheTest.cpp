@@ -160,6 +160,11 @@ std::string Expression(std::mt19937& rng, int depth, const std::vector<std::stri
     case 11: return "BARSLAST(CROSS(" + a + "," + b + "))";
     case 12: return "MAX(ABS(" + a + ")," + b + ")";
     case 13: return "VALUEWHEN(" + a + ">O," + b + ")";
+    case 14: {
+      // Two EMAs side by side over leaves: the pair the engine runs in one pass.
+      const std::string x = Expression(rng, 0, names), y = Expression(rng, 0, names);
+      return "(EMA(" + x + "," + window + ")-EMA(" + y + "," + (pick(rng) % 2 == 0 ? "N2" : "26") + "))";
+    }
     case 0: return "MA(" + a + "," + window + ")";
     case 1: return "EMA(" + a + "," + window + ")";
     case 2: return "REF(" + a + "," + window + ")";

@@ -1,8 +1,9 @@
 // Random formulas of bar fields, moving averages, offsets, window extremes, operators, literals
 // and variables (earlier lines and a line's own previous values), run on an engine (temporaries
 // given back and reused, literals kept or filled when read, top calls writing straight into
-// their variables) and on a plain parser that keeps every series: the lines agree bit for bit,
-// on the first run and on later runs of the same engine.
+// their variables, bar fields shared across calls and runs, two EMAs side by side in one pass)
+// and on a plain parser that keeps every series and runs each call on its own: the lines agree
+// bit for bit, on the first run and on later runs of the same engine.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,10 +53,18 @@ std::string Expression(std::mt19937& rng, int depth, const std::vector<std::stri
     if (r < 70 && !names.empty()) return names[static_cast<size_t>(r) % names.size()];
     return std::to_string(1 + (literal++ % 40)) + (r % 2 == 0 ? ".5" : "");
   }
-  const int r = pick(rng) % 12;
+  const int r = pick(rng) % 13;
   const std::string a = Expression(rng, depth - 1, names, literal);
   const std::string window = std::to_string(1 + pick(rng) % 9);
   switch (r) {
+    case 12: {
+      // Two EMAs side by side, which the engine runs in one pass; the plain side reads the
+      // second one's input through "*1" (exact for every value, nulls stay null), so there the
+      // two run one after the other. "@" marks the place.
+      const std::string x = Expression(rng, 0, names, literal), y = Expression(rng, 0, names, literal);
+      const std::string other = std::to_string(1 + pick(rng) % 30) + (pick(rng) < 30 ? ".5" : "");
+      return "(EMA(" + x + "," + window + ")-EMA(" + y + "@," + other + "))";
+    }
     case 0: return "MA(" + a + "," + window + ")";
     case 1: return "EMA(" + a + "," + window + ")";
     case 2: return "SUM(" + a + "," + window + ")";
@@ -100,6 +109,19 @@ std::string LogicExpression(std::mt19937& rng, int depth, const std::vector<std:
 struct Formula {
   std::string source;
   std::vector<std::string> lines;
+  // The source as the engine runs it, and as the plain parser does (see the EMA pair above).
+  std::string Engine() const { return Replaced(""); }
+  std::string Plain() const { return Replaced("*1"); }
+
+ private:
+  std::string Replaced(const std::string& mark) const {
+    std::string text;
+    for (char ch : source) {
+      if (ch == '@') text += mark;
+      else text += ch;
+    }
+    return text;
+  }
 };
 
 Formula RandomFormula(std::mt19937& rng, int& literal) {
@@ -166,11 +188,11 @@ TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
       int literal = round * 7;  // distinct literals across runs: some kept, later ones filled when read
       for (int run = 0; run < 4; ++run) {
         const Formula f = RandomFormula(rng, literal);
-        SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.source);
+        SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
         char err[1024];
         int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.source.c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.source)) << err;
+        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
+        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
         ++runs;
         if (cursor == nullptr) continue;
         ++compiled;
@@ -216,11 +238,11 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
       }
       for (int run = 0; run < 12; ++run) {
         const Formula& f = pool[static_cast<size_t>(run < 6 ? run / 2 : static_cast<int>(rng() % 3))];
-        SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.source);
+        SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
         char err[1024];
         int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.source.c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.source)) << err;
+        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
+        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
         ++runs;
         if (cursor == nullptr) continue;
         ++compiled;

@@ -414,3 +414,94 @@ TEST(MovingAverageKernel, RecursiveAveragesReadTheirParametersBarByBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The oracle's result laid over an output that arrived holding other values: bars the oracle
+// leaves null keep what they held.
+Series OverPrefill(const Series& oracleOut, const Series& prefill) {
+  Series want = prefill;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (oracleOut[i] != N0) want[i] = oracleOut[i];
+  }
+  return want;
+}
+
+Series Garbage(size_t size) {
+  Series g(size);
+  for (size_t i = 0; i < size; ++i) g[i] = -1000.0 - static_cast<double>(i);
+  return g;
+}
+
+// MA checks its one-length, no-null case inside its loop: wherever that case breaks (a null,
+// another length, a length with the same truncation but other bits, an invalid length), the
+// general walk takes over there. Every bar must end as the straightforward form leaves it, and
+// bars it leaves alone must keep what the output held.
+TEST(MovingAverageKernel, MaConstantWindowBrokenAtAnyBarMatchesOracle) {
+  enum Where { kX, kLonger, kSameCount, kN };
+  struct Break {
+    const char* what;
+    Where where;
+    double value;  // the bar's new x or N (kX, kN)
+  };
+  const Break breaks[] = {{"null x", kX, N0},
+                          {"NaN x", kX, std::nan("")},
+                          {"infinite x", kX, INFINITY},
+                          {"longer N", kLonger, 0},
+                          {"same count, other bits", kSameCount, 0},
+                          {"null N", kN, N0},
+                          {"NaN N", kN, std::nan("")},
+                          {"N below 1", kN, 0.5}};
+  const RandomCase base = MakeRandomCase(4242, 48);
+  Series x = base.x;
+  for (double& v : x) if (v == N0 || std::isnan(v) || std::isinf(v)) v = 2.5;
+  for (int k : {1, 2, 3, 5, 20, 60}) {
+    for (const Break& b : breaks) {
+      for (size_t at = 0; at < x.size(); ++at) {
+        SCOPED_TRACE(testing::Message() << "k " << k << ", " << b.what << " at bar " << at);
+        Series xs = x, ns = Constant(x.size(), static_cast<double>(k));
+        switch (b.where) {
+          case kX: xs[at] = b.value; break;
+          case kLonger: ns[at] = k + 1.0; break;
+          case kSameCount: ns[at] = k + 0.5; break;
+          case kN: ns[at] = b.value; break;
+        }
+        Series out = Garbage(x.size());
+        k::MovingAverage(xs.data(), ns.data(), static_cast<int>(xs.size()), out.data());
+        ExpectSameBits(out, OverPrefill(oracle::MovingAverage(xs, ns), Garbage(x.size())));
+      }
+    }
+  }
+}
+
+// Two EMAs in one pass give each chain exactly what it gets alone, over random series with
+// nulls, NaN, per-bar and invalid N (or one N for every bar), one input shared by both chains
+// or not, and outputs that arrive holding other values.
+TEST(MovingAverageKernel, EmaPairMatchesTwoSingleRuns) {
+  const double constants[] = {12.0, 2.5, 1.0, 0.5, N0, std::nan("")};
+  for (unsigned seed = 1; seed <= 240; ++seed) {
+    SCOPED_TRACE(seed);
+    const size_t size = 1 + seed % 131;
+    const RandomCase a = MakeRandomCase(seed, size);
+    const RandomCase b = MakeRandomCase(seed + 1000, size);
+    const Series& xb = seed % 3 == 0 ? a.x : b.x;  // EMA(C,12)-EMA(C,26) reads one series twice
+    // Per-bar N on both, or one N for every bar on the first, the second or both.
+    const bool constA = seed % 4 == 1 || seed % 4 == 3, constB = seed % 4 >= 2;
+    const double na = constants[seed % 6], nb = constants[(seed / 6) % 6];
+    const Series nsA = constA ? Constant(size, na) : a.n, nsB = constB ? Constant(size, nb) : b.n;
+    Series wantA = Garbage(size), wantB = Garbage(size);
+    for (double& v : wantB) v = -v;
+    Series gotA = wantA, gotB = wantB, aloneA = wantA;
+    k::ExponentialAverage(a.x.data(), nsA.data(), static_cast<int>(size), wantA.data());
+    k::ExponentialAverage(xb.data(), nsB.data(), static_cast<int>(size), wantB.data());
+    const k::EmaChain chainA{a.x.data(), constA ? &na : a.n.data(), constA, gotA.data()};
+    const k::EmaChain chainB{xb.data(), constB ? &nb : b.n.data(), constB, gotB.data()};
+    k::ExponentialAveragePair(chainA, chainB, static_cast<int>(size));
+    ExpectSameBits(gotA, wantA);
+    ExpectSameBits(gotB, wantB);
+    k::ExponentialAverage(k::EmaChain{chainA.x, chainA.n, constA, aloneA.data()}, static_cast<int>(size));
+    ExpectSameBits(aloneA, wantA);
+  }
+}
+
+}  // namespace
