@@ -110,16 +110,34 @@ class OpenStore {
     char err[kErrSize] = "";
     db_ = FORMULA_DB_OpenDatabaseByFullpath(err, wide.c_str());
     if (db_ == nullptr) return Report(Message(err) + " (" + path_ + ")");
-    char probe[kErrSize] = "";
-    if (!IsExistDatabaseElement(db_, 0, "formula", probe, kErrSize)) {
-      std::string why = Message(probe);
-      return Report(path_ + " is not a formula store" + (why.empty() ? "" : " (" + why + ")"));
-    }
+    const std::string problem = Probe();
+    if (!problem.empty()) return Report(problem);
     return true;
+  }
+  // Empty when the store answers; else what stops it (another program's lock, or a file that
+  // is no formula store).
+  std::string Probe() const {
+    char probe[kErrSize] = "";
+    if (IsExistDatabaseElement(db_, 0, "formula", probe, kErrSize)) return std::string();
+    const std::string why = Message(probe);
+    if (IsLockMessage(why)) return Locked(why);
+    return path_ + " is not a formula store" + (why.empty() ? "" : " (" + why + ")");
+  }
+  // A message of the library that says the store was locked by another connection.
+  static bool IsLockMessage(const std::string& message) {
+    return message.find("database is locked") != std::string::npos ||
+           message.find("database table is locked") != std::string::npos;
+  }
+  std::string Locked(const std::string& why) const {
+    return "the store " + path_ + " is locked by another program (" + why +
+           "); nothing was changed, try again";
   }
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
-  int Fail(const std::string& what) const { return lumo_host::Fail(what + " (" + path_ + ")"); }
+  int Fail(const std::string& what) const {
+    if (IsLockMessage(what)) return lumo_host::Fail(Locked(what));
+    return lumo_host::Fail(what + " (" + path_ + ")");
+  }
 
  private:
   bool Report(const std::string& what) {
@@ -154,6 +172,13 @@ class StoredFormula {
 
 std::string NotFound(const StoreOptions& o) {
   return "no formula '" + o.name + "' of type " + std::to_string(o.type) + " (" + TypeWord(o.type) + ")";
+}
+
+// A formula the store did not give: not there, or the store could not be read (a lock).
+int FailNotFound(const OpenStore& store, const StoreOptions& o) {
+  const std::string problem = store.Probe();
+  if (!problem.empty()) return Fail(problem);
+  return store.Fail(NotFound(o));
 }
 
 // A protected formula is shown, exported, replaced or deleted only with its password.
@@ -212,7 +237,8 @@ int List(const StoreOptions& o) {
   if (!store.Open(o, false)) return 1;
   char err[kErrSize] = "";
   CFormulaList* list = FORMULA_DB_GetFormulaList(err, kErrSize);
-  if (list == nullptr) return store.Fail(Message(err));
+  // A list that could not be read comes back empty with the reason: never "no formulas".
+  if (list == nullptr || err[0] != '\0') return store.Fail(Message(err));
   const int count = FORMULA_DB_GetCount(list);
   int shown = 0;
   for (int i = 0; i < count; ++i) {
@@ -236,7 +262,7 @@ int Show(const StoreOptions& o) {
   if (!store.Open(o, false)) return 1;
   StoredFormula stored(store, Utf8ToGbk(o.name), o.type);
   const FORMULA* f = stored.get();
-  if (f == nullptr) return store.Fail(NotFound(o));
+  if (f == nullptr) return FailNotFound(store, o);
   std::string error;
   const bool revealed = PasswordMatches(*f, o, error);
   if (!revealed && o.hasPassword) return store.Fail(error);
@@ -373,7 +399,7 @@ int Delete(const StoreOptions& o) {
   if (!store.Open(o, true)) return 1;
   const std::string name = Utf8ToGbk(o.name);
   StoredFormula stored(store, name, o.type);
-  if (stored.get() == nullptr) return store.Fail(NotFound(o));
+  if (stored.get() == nullptr) return FailNotFound(store, o);
   std::string error;
   if (!PasswordMatches(*stored.get(), o, error)) return store.Fail(error);
   std::string err;
@@ -423,7 +449,7 @@ int Export(const StoreOptions& o) {
   OpenStore store;
   if (!store.Open(o, false)) return 1;
   StoredFormula stored(store, Utf8ToGbk(o.name), o.type);
-  if (stored.get() == nullptr) return store.Fail(NotFound(o));
+  if (stored.get() == nullptr) return FailNotFound(store, o);
   std::string error;
   if (!PasswordMatches(*stored.get(), o, error)) return store.Fail(error);
   char err[kErrSize] = "";

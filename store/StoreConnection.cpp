@@ -1,6 +1,7 @@
 // Where the store lies and how connections to it are opened and closed.
 #include "store/StoreConnection.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "FormulaStore.h"
@@ -13,6 +14,8 @@
 std::u16string g_strModuleDir;
 
 namespace {
+
+std::atomic<int> g_busyTimeoutMs{kStoreBusyTimeoutMs};
 
 constexpr char kStoreFileName[] = "KivPrm.dat";
 
@@ -89,7 +92,13 @@ sqlite3* OpenDatabaseAt(const std::string& utf8Path, int flags, char* err, size_
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 0);
+  // Another process may be writing the same store: wait for its lock rather than fail.
+  sqlite3_busy_timeout(db, g_busyTimeoutMs.load(std::memory_order_relaxed));
   return db;
+}
+
+int SetStoreBusyTimeout(int milliseconds) {
+  return g_busyTimeoutMs.exchange(milliseconds < 0 ? 0 : milliseconds);
 }
 
 sqlite3* OpenStore(char* err, size_t errSize) {

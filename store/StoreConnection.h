@@ -11,6 +11,11 @@
 
 // Message buffers of the store are 1024 bytes unless a function takes a size.
 constexpr size_t kStoreErrSize = 1024;
+// How long every connection of the store waits for another connection's lock.
+constexpr int kStoreBusyTimeoutMs = 5000;
+// The wait that connections opened from now on get (kStoreBusyTimeoutMs unless changed);
+// tests that hold a lock on purpose shorten it. Returns the previous wait.
+int SetStoreBusyTimeout(int milliseconds);
 
 // Folder of the host's executable (no trailing separator); empty until SetDefaultDbPath ran.
 extern std::u16string g_strModuleDir;
