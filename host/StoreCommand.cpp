@@ -291,6 +291,91 @@ int Show(const StoreOptions& o) {
   return 0;
 }
 
+// ---- the checks of every formula lumo writes (save and import) ----------------------------
+
+// A formula as lumo is about to write it: texts GBK, whole (before any field could cut them).
+struct ParamToWrite {
+  std::string name;
+  double min = 0, max = 0, def = 0;
+};
+struct FormulaToWrite {
+  int type = 0;
+  std::string name, description, source;
+  std::vector<ParamToWrite> params;
+};
+
+// Every rule a formula must meet to be written, so that list, show, run and delete reach it
+// again as it was given. Empty when it meets them; else the message (the same for save and
+// import).
+std::string CheckBeforeWriting(const FormulaToWrite& f) {
+  constexpr size_t kNameLimit = sizeof(FORMULA::name) - 1;
+  constexpr size_t kDescriptionLimit = sizeof(FORMULA::des) - 1;
+  constexpr size_t kParamNameLimit = sizeof(FORMULA_PARA::name) - 1;
+  if (f.type < 0 || f.type > 3) {
+    return "formula type " + std::to_string(f.type) +
+           " is none of 0-3 (indicator, screening condition, trading system, coloured K-line)";
+  }
+  const std::string name = GbkToUtf8(f.name);
+  if (f.name.empty()) return "a formula needs a name";
+  if (f.name.size() > kNameLimit) return "the name '" + name + "' is longer than 49 bytes";
+  // A name that does not come back the same from the command line could never be named again.
+  if (Utf8ToGbk(name) != f.name) return "the name '" + name + "' is not valid GBK text";
+  if (f.description.size() > kDescriptionLimit) {
+    return "the description is " + std::to_string(f.description.size()) + " bytes long; at most " +
+           std::to_string(kDescriptionLimit) + " bytes fit";
+  }
+  std::vector<FORMULA_PARA> seen;  // the names so far, compared as the engine compares them
+  for (const ParamToWrite& p : f.params) {
+    const std::string pname = GbkToUtf8(p.name);
+    if (p.name.empty()) return "a parameter needs a name";
+    if (p.name.size() > kParamNameLimit) return "the parameter name '" + pname + "' is longer than 49 bytes";
+    if (p.name.find_first_of(",;") != std::string::npos) {
+      return "the parameter name '" + pname + "' holds a comma or a semicolon";
+    }
+    if (IsParaExist(static_cast<int>(seen.size()), seen.data(), p.name.c_str(), -1)) {
+      return "the parameter '" + pname + "' is given twice";
+    }
+    if (!(p.min <= p.def && p.def <= p.max)) {
+      return "the parameter '" + pname + "' has its default " + Number(p.def) + " outside " + Number(p.min) +
+             " .. " + Number(p.max);
+    }
+    FORMULA_PARA named{};
+    CopyField(named.name, sizeof named.name, p.name);
+    seen.push_back(named);
+  }
+  return std::string();
+}
+
+// The formula compiles on the open store, as the terminal's editor checks it before saving.
+std::string CheckCompiles(const FormulaToWrite& f) {
+  std::vector<const char*> names;
+  for (const ParamToWrite& p : f.params) names.push_back(p.name.c_str());
+  char err[kErrSize] = "";
+  if (TestFormula(f.type, f.name.c_str(), f.source.c_str(), 0, names.empty() ? nullptr : names.data(),
+                  static_cast<int>(names.size()), err, kErrSize)) {
+    return std::string();
+  }
+  return "the formula does not compile: " + Message(err);
+}
+
+// The parameter records of a checked formula, every period's value its default.
+std::vector<FORMULA_PARA> ParamRecords(const std::vector<ParamToWrite>& params) {
+  std::vector<FORMULA_PARA> records(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    FORMULA_PARA p{};
+    CopyField(p.name, sizeof p.name, params[i].name);
+    p.d0 = params[i].min;
+    p.d1 = params[i].max;
+    p.def = params[i].def;
+    // A packed record: fill the period values beside it and copy the bytes in.
+    double perPeriod[sizeof p.value / sizeof(double)];
+    for (double& v : perPeriod) v = params[i].def;
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
+    std::memcpy(&records[i], &p, sizeof p);
+  }
+  return records;
+}
+
 // ---- save ----------------------------------------------------------------------------------
 
 bool ReadFormulaFile(const std::string& path, std::string& gbk, std::string& error) {
@@ -325,23 +410,20 @@ int Save(const StoreOptions& o) {
   } else {
     source = Utf8ToGbk(o.formulaText);
   }
-  const std::string name = Utf8ToGbk(o.name);
-  FORMULA probe{};
-  if (name.size() >= sizeof probe.name) return Fail("the name '" + o.name + "' is longer than 49 bytes", 2);
+  FormulaToWrite checked;
+  checked.type = o.type;
+  checked.name = Utf8ToGbk(o.name);
+  checked.description = Utf8ToGbk(o.description);
+  checked.source = source;
+  for (const StoreParam& p : o.params) checked.params.push_back({Utf8ToGbk(p.name), p.min, p.max, p.def});
+  const std::string refused = CheckBeforeWriting(checked);
+  if (!refused.empty()) return Fail(refused, 2);
+  const std::string& name = checked.name;
 
   OpenStore store;
   if (!store.Open(o, true)) return 1;
-
-  // The formula must compile, as the terminal's editor checks it before saving.
-  std::vector<std::string> paramNames;
-  for (const StoreParam& p : o.params) paramNames.push_back(Utf8ToGbk(p.name));
-  std::vector<const char*> names;
-  for (const std::string& p : paramNames) names.push_back(p.c_str());
-  char err[kErrSize] = "";
-  if (!TestFormula(o.type, name.c_str(), source.c_str(), 0, names.empty() ? nullptr : names.data(),
-                   static_cast<int>(names.size()), err, kErrSize)) {
-    return Fail("the formula does not compile: " + Message(err));
-  }
+  const std::string compileError = CheckCompiles(checked);
+  if (!compileError.empty()) return Fail(compileError);
 
   int fid = -1;
   const int existing = FORMULA_DB_IsExistFormula(store.db(), o.type, name.c_str());
@@ -357,27 +439,14 @@ int Save(const StoreOptions& o) {
     fid = existing;
   }
 
-  std::vector<FORMULA_PARA> params(o.params.size());
-  for (size_t i = 0; i < o.params.size(); ++i) {
-    FORMULA_PARA p{};
-    CopyField(p.name, sizeof p.name, paramNames[i]);
-    p.d0 = o.params[i].min;
-    p.d1 = o.params[i].max;
-    p.def = o.params[i].def;
-    // A packed record: fill the period values beside it and copy the bytes in.
-    double perPeriod[sizeof p.value / sizeof(double)];
-    for (double& v : perPeriod) v = o.params[i].def;
-    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
-    std::memcpy(&params[i], &p, sizeof p);
-  }
+  std::vector<FORMULA_PARA> params = ParamRecords(checked.params);
   std::string password = o.hasPassword ? Utf8ToGbk(o.password) : std::string();
-  std::string description = Utf8ToGbk(o.description);
   std::string empty;
   FORMULA f{};
   f.fid = fid;
   f.type = o.type;
   CopyField(f.name, sizeof f.name, name);
-  CopyField(f.des, sizeof f.des, description);
+  CopyField(f.des, sizeof f.des, checked.description);
   f.paracount = static_cast<int32_t>(params.size());
   f.para = params.empty() ? nullptr : params.data();
   f.pwd = password.data();
@@ -385,7 +454,7 @@ int Save(const StoreOptions& o) {
   f.paratip = empty.data();
   f.help = empty.data();
   f.flag = empty.data();
-  err[0] = '\0';
+  char err[kErrSize] = "";
   if (!SaveFormulaToDBWithOpenHandle(&f, err, store.db())) return store.Fail(Message(err));
   std::printf("%s formula '%s' of type %d%s in %s\n", fid >= 0 ? "replaced" : "saved", o.name.c_str(),
               o.type, password.empty() ? "" : " (protected)", store.path().c_str());
@@ -420,8 +489,23 @@ int Import(const StoreOptions& o) {
   const std::u16string wide = Utf8ToUtf16(file);
   FORMULA* f = ImportFormula(wide.c_str(), err);
   if (f == nullptr) return Fail(Message(err) + " (" + file + ")");
+  // The checks of a save, with its messages: what cannot be reached again is never written.
+  FormulaToWrite checked;
+  checked.type = f->type;
+  checked.name = Field(f->name, sizeof f->name);
+  checked.description = Field(f->des, sizeof f->des);
+  checked.source = f->src != nullptr ? f->src : "";
+  for (int i = 0; i < f->paracount && f->para != nullptr; ++i) {
+    FORMULA_PARA p;
+    std::memcpy(&p, f->para + i, sizeof p);
+    checked.params.push_back({Field(p.name, sizeof p.name), p.d0, p.d1, p.def});
+  }
+  std::string refused = CheckBeforeWriting(checked);
+  if (!refused.empty()) return Fail(refused + " (" + file + ")", 2);
+  refused = CheckCompiles(checked);
+  if (!refused.empty()) return Fail(refused + " (" + file + ")");
   // A record with a message: a formula of that type and name is already in the store.
-  const std::string name = Field(f->name, sizeof f->name);
+  const std::string& name = checked.name;
   const int existing = FORMULA_DB_IsExistFormula(store.db(), f->type, name.c_str());
   if (existing >= 0) {
     if (!o.replace) {

@@ -162,6 +162,38 @@ std::string CheckFormulaTable(sqlite3* db, int* rc) {
   return select;
 }
 
+// A text of the file's row that the record's fixed fields would cut: the file is refused
+// rather than imported as another formula. Empty when every text fits.
+std::string OverlongText(const CQueryTable& table) {
+  auto length = [&](const char* column) {
+    const char* v = table.GetValueByName(column);
+    return v == nullptr ? size_t{0} : std::strlen(v);
+  };
+  const size_t name = length("name");
+  if (name > sizeof(FORMULA::name) - 1) {
+    return FormatString("公式名称长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(name),
+                        static_cast<int>(sizeof(FORMULA::name) - 1));
+  }
+  const size_t des = length("des");
+  if (des > sizeof(FORMULA::des) - 1) {
+    return FormatString("公式描述长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(des),
+                        static_cast<int>(sizeof(FORMULA::des) - 1));
+  }
+  // The parameter items that are read (25 fields), as the parameter reader splits them.
+  const char* para = table.GetValueByName("para");
+  std::vector<std::string> items, fields;
+  SplitString(para == nullptr ? "" : para, ';', &items);
+  for (const std::string& item : items) {
+    fields.clear();
+    SplitString(item.c_str(), ',', &fields);
+    if (fields.size() == 25 && fields[0].size() > sizeof(FORMULA_PARA::name) - 1) {
+      return FormatString("参数名长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(fields[0].size()),
+                          static_cast<int>(sizeof(FORMULA_PARA::name) - 1));
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
@@ -271,6 +303,10 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     // One row, with a name and a source (SQL NULL is not an empty formula).
     if (table.nRow != 1 || table.GetValueByName("name") == nullptr || table.GetValueByName("src") == nullptr) {
       WriteStoreError(err, kStoreErrSize, kBadFormat);
+      return nullptr;
+    }
+    if (const std::string overlong = OverlongText(table); !overlong.empty()) {
+      WriteStoreError(err, kStoreErrSize, overlong);
       return nullptr;
     }
     const int version = FileVersion();
