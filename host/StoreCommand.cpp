@@ -530,6 +530,12 @@ int Import(const StoreOptions& o) {
 
 int Export(const StoreOptions& o) {
   const std::string& file = o.positional[1];
+  // Whatever is there (a file, another store, a link, this store) stays unless --replace says
+  // otherwise; the library never replaces the store it has open.
+  struct stat st;
+  if (!o.replace && lstat(file.c_str(), &st) == 0) {
+    return Fail(file + " already exists; give --replace to replace it");
+  }
   OpenStore store;
   if (!store.Open(o, false)) return 1;
   StoredFormula stored(store, Utf8ToGbk(o.name), o.type);

@@ -54,5 +54,10 @@ class StoreConnection {
   sqlite3* db_;
 };
 
+// True when path (UTF-8) names, however it is spelt (links resolved), a store file the library
+// has open: the store at g_szDbPath, or a database opened through FORMULA_DB_OpenDatabase or
+// FORMULA_DB_OpenDatabaseByFullpath and not yet closed. A path where no file is yet is none.
+bool IsOpenStoreFile(const std::string& utf8Path);
+
 // True when the connection's schema has a table of this name.
 bool HasTable(sqlite3* db, const char* name);
