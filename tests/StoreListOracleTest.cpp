@@ -136,29 +136,31 @@ TEST_F(StoreListOracle, EveryListedRecordEqualsThePlainConversionOfItsRow) {
     EXPECT_STREQ(err, "");
 
     sqlite3* db = Open();
-    SqlStatement query(db, "select * from formula where name != '@version' order by name asc");
-    CQueryTable table;
-    ASSERT_EQ(table.Load(query), SQLITE_OK);
-    ASSERT_EQ(FORMULA_DB_GetCount(list), table.nRow);
-    ASSERT_GT(table.nRow, 2900);
-    int withProps = 0, withParams = 0;
-    for (int i = 0; i < table.nRow; ++i, table.NextRow()) {
-      RecordBlocks heap(nullptr);
-      FORMULA* oracle = RecordFromRow(table, heap, true);
-      if (version >= 13) DecryptFormulaText(oracle, nullptr, true);
-      oracle->extraprops = ReadExtraProps(db, oracle->fid, nullptr);
-      const FORMULA* listed = FORMULA_DB_GetFormula(list, i);
-      ASSERT_NE(listed, nullptr);
-      SCOPED_TRACE(testing::Message() << "row " << i << " fid " << oracle->fid);
-      ExpectSameRecord(*listed, *oracle);
-      withProps += oracle->extraprops != nullptr;
-      withParams += oracle->paracount > 0;
-      FORMULA_DB_ReleaseFormula(oracle);
-      if (HasFailure()) return;
+    {  // the statement is finalised before the connection closes
+      SqlStatement query(db, "select * from formula where name != '@version' order by name asc");
+      CQueryTable table;
+      ASSERT_EQ(table.Load(query), SQLITE_OK);
+      ASSERT_EQ(FORMULA_DB_GetCount(list), table.nRow);
+      ASSERT_GT(table.nRow, 2900);
+      int withProps = 0, withParams = 0;
+      for (int i = 0; i < table.nRow; ++i, table.NextRow()) {
+        RecordBlocks heap(nullptr);
+        FORMULA* oracle = RecordFromRow(table, heap, true);
+        if (version >= 13) DecryptFormulaText(oracle, nullptr, true);
+        oracle->extraprops = ReadExtraProps(db, oracle->fid, nullptr);
+        const FORMULA* listed = FORMULA_DB_GetFormula(list, i);
+        ASSERT_NE(listed, nullptr);
+        SCOPED_TRACE(testing::Message() << "row " << i << " fid " << oracle->fid);
+        ExpectSameRecord(*listed, *oracle);
+        withProps += oracle->extraprops != nullptr;
+        withParams += oracle->paracount > 0;
+        FORMULA_DB_ReleaseFormula(oracle);
+        if (HasFailure()) return;
+      }
+      // The store exercised what it was made for.
+      EXPECT_GT(withProps, 900);
+      EXPECT_GT(withParams, 1000);
     }
-    // The store exercised what it was made for.
-    EXPECT_GT(withProps, 900);
-    EXPECT_GT(withParams, 1000);
     CloseAll();
   }
 }
