@@ -115,12 +115,14 @@ TEST_F(StoreExportTarget, AKilledExportLeavesNothingAfterTheNextExportOrStoreOpe
   const std::string dest = dir_ + "/target.fml";
   ASSERT_TRUE([&] { char err[1024]; return Export(dest, err); }());
   const std::string old = Bytes(dest);
+  enum Cleaner { kByExport, kByStoreOpen, kByOpenOfThePath };
   struct Case {
     int step;
-    bool cleanByExport;  // else by opening the store
-  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {2, false}, {0, false}};
+    Cleaner cleaner;
+  } cases[] = {{0, kByExport}, {1, kByStoreOpen}, {2, kByExport}, {3, kByStoreOpen},
+               {2, kByOpenOfThePath}, {0, kByOpenOfThePath}, {3, kByExport}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "step " << c.step << (c.cleanByExport ? " export" : " open"));
+    SCOPED_TRACE(testing::Message() << "step " << c.step << " cleaner " << c.cleaner);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -153,10 +155,11 @@ TEST_F(StoreExportTarget, AKilledExportLeavesNothingAfterTheNextExportOrStoreOpe
     EXPECT_EQ(Bytes(dest), old) << "the destination holds part of a file";
     EXPECT_EQ(TempNames().size(), 2u);
 
-    if (c.cleanByExport) {
+    if (c.cleaner == kByExport) {
       ASSERT_TRUE(Export(dest, err)) << err;
     } else {
-      sqlite3* db = FORMULA_DB_OpenDatabase(err);
+      sqlite3* db = c.cleaner == kByStoreOpen ? FORMULA_DB_OpenDatabase(err)
+                                              : FORMULA_DB_OpenDatabaseByFullpath(err, Utf8ToWide(store_).c_str());
       ASSERT_NE(db, nullptr) << err;
       FORMULA_DB_CloseDatabase(db);
     }
