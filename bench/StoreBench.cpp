@@ -1,6 +1,10 @@
 // The formula store: building the global list of a 300,000-formula store against a plain
 // sqlite3 read of the same rows (the baseline), and the engines' look-up of a stored formula
 // on the published list against the same look-up made under the list's lock.
+//
+// Two stores: /0 the project's (half the formulas with one parameter, a third with two line
+// properties, short texts) and /1 a heavier one (every formula with three parameters and
+// three line properties, a source of about 1 KB), where the list's own work weighs more.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,13 +32,14 @@ void Check(int rc, sqlite3* db, const char* what) {
   }
 }
 
-// A store of kFormulas formulas with parameters, sources and y positions; every third has
-// two output-line property rows. Made once per process in a temporary folder.
+// A store of kFormulas formulas with parameters, sources and y positions and their line
+// properties, in one of the two shapes above. Made once per process in a temporary folder.
 class BenchStore {
  public:
-  static const BenchStore& Get() {
-    static BenchStore store;
-    return store;
+  static const BenchStore& Get(int shape) {
+    static BenchStore light(0);
+    static BenchStore heavy(1);
+    return shape == 0 ? light : heavy;
   }
   const std::string& Path() const { return path_; }
   ~BenchStore() {
@@ -43,7 +48,8 @@ class BenchStore {
   }
 
  private:
-  BenchStore() {
+  explicit BenchStore(int shape) {
+    const bool heavy = shape != 0;
     std::string tmpl = (std::filesystem::temp_directory_path() / "lumobench-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) std::abort();
     dir_ = tmpl;
@@ -71,9 +77,17 @@ class BenchStore {
     Check(sqlite3_prepare_v2(db, "INSERT INTO dec VALUES(?,?,?,?,1,0,255,2,0,0.5,'a','b','',1,2,3,0.25,0.5,1.0)",
                              -1, &d, nullptr),
           db, "prepare");
-    const std::string para =
-        "N,1.00,100.00,12.00,1.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,"
-        "12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00,12.00";
+    auto item = [](const char* name, const char* def) {
+      std::string text = std::string(name) + ",1.00,100.00," + def + ",1.00";
+      for (int k = 0; k < 20; ++k) text += std::string(",") + def;
+      return text;
+    };
+    const std::string para = heavy ? item("SHORT", "12.00") + ";" + item("LONG", "26.00") + ";" + item("M", "9.00")
+                                   : item("N", "12.00");
+    std::string source = "DIF:EMA(CLOSE,N)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;";
+    if (heavy) {
+      while (source.size() < 1000) source += "X" + std::to_string(source.size()) + ":MA(CLOSE,5)+REF(HIGH,2);";
+    }
     for (int i = 0; i < kFormulas; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "F%06d", static_cast<int>((static_cast<long long>(i) * 7919) % kFormulas));
@@ -83,17 +97,17 @@ class BenchStore {
       sqlite3_bind_int(f, 2, type);
       sqlite3_bind_text(f, 3, name, -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(f, 4, "a formula of the benchmark store", -1, SQLITE_STATIC);
-      sqlite3_bind_text(f, 5, i % 2 == 0 ? para.c_str() : "", -1, SQLITE_STATIC);
-      sqlite3_bind_text(f, 6, "DIF:EMA(CLOSE,N)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", -1,
-                        SQLITE_STATIC);
-      sqlite3_bind_text(f, 7, i % 3 == 0 ? "20.00,80.00" : "", -1, SQLITE_STATIC);
+      sqlite3_bind_text(f, 5, heavy || i % 2 == 0 ? para.c_str() : "", -1, SQLITE_STATIC);
+      sqlite3_bind_text(f, 6, source.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(f, 7, heavy || i % 3 == 0 ? "20.00,80.00" : "", -1, SQLITE_STATIC);
       sqlite3_bind_text(f, 8, "", -1, SQLITE_STATIC);
       sqlite3_bind_text(f, 9, "N: days", -1, SQLITE_STATIC);
       sqlite3_bind_text(f, 10, "help text", -1, SQLITE_STATIC);
       Check(sqlite3_step(f), db, "insert");
       sqlite3_reset(f);
-      if (i % 3 == 0) {
-        for (const char* line : {"DIF", "DEA"}) {
+      if (heavy || i % 3 == 0) {
+        for (const char* line : {"DIF", "DEA", "MACD"}) {
+          if (!heavy && std::strcmp(line, "MACD") == 0) continue;
           sqlite3_bind_int(d, 1, fid);
           sqlite3_bind_int(d, 2, type);
           sqlite3_bind_text(d, 3, name, -1, SQLITE_TRANSIENT);
@@ -136,7 +150,7 @@ size_t ReadAll(sqlite3* db, const char* sql) {
 
 // Baseline: the formula rows in list order and every dec row, read with plain sqlite3.
 void BM_StoreRowsPlainSqliteRead(benchmark::State& state) {
-  const BenchStore& store = BenchStore::Get();
+  const BenchStore& store = BenchStore::Get(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     sqlite3* db = nullptr;
     Check(sqlite3_open_v2(store.Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
@@ -146,11 +160,11 @@ void BM_StoreRowsPlainSqliteRead(benchmark::State& state) {
     sqlite3_close(db);
   }
 }
-BENCHMARK(BM_StoreRowsPlainSqliteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreRowsPlainSqliteRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The global list of the same store, built from scratch (and released after each build).
 void BM_StoreFormulaListBuild(benchmark::State& state) {
-  const BenchStore& store = BenchStore::Get();
+  const BenchStore& store = BenchStore::Get(static_cast<int>(state.range(0)));
   UseStore(store.Path());
   for (auto _ : state) {
     char err[1024] = "";
@@ -164,7 +178,7 @@ void BM_StoreFormulaListBuild(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StoreFormulaListBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFormulaListBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A small store for the look-ups of engines: 60 formulas, the one looked up in the middle.
 class LookupStore {

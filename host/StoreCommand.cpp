@@ -111,16 +111,34 @@ class OpenStore {
     char err[kErrSize] = "";
     db_ = FORMULA_DB_OpenDatabaseByFullpath(err, wide.c_str());
     if (db_ == nullptr) return Report(Message(err) + " (" + path_ + ")");
-    char probe[kErrSize] = "";
-    if (!IsExistDatabaseElement(db_, 0, "formula", probe, kErrSize)) {
-      std::string why = Message(probe);
-      return Report(path_ + " is not a formula store" + (why.empty() ? "" : " (" + why + ")"));
-    }
+    const std::string problem = Probe();
+    if (!problem.empty()) return Report(problem);
     return true;
+  }
+  // Empty when the store answers; else what stops it (another program's lock, or a file that
+  // is no formula store).
+  std::string Probe() const {
+    char probe[kErrSize] = "";
+    if (IsExistDatabaseElement(db_, 0, "formula", probe, kErrSize)) return std::string();
+    const std::string why = Message(probe);
+    if (IsLockMessage(why)) return Locked(why);
+    return path_ + " is not a formula store" + (why.empty() ? "" : " (" + why + ")");
+  }
+  // A message of the library that says the store was locked by another connection.
+  static bool IsLockMessage(const std::string& message) {
+    return message.find("database is locked") != std::string::npos ||
+           message.find("database table is locked") != std::string::npos;
+  }
+  std::string Locked(const std::string& why) const {
+    return "the store " + path_ + " is locked by another program (" + why +
+           "); nothing was changed, try again";
   }
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
-  int Fail(const std::string& what) const { return lumo_host::Fail(what + " (" + path_ + ")"); }
+  int Fail(const std::string& what) const {
+    if (IsLockMessage(what)) return lumo_host::Fail(Locked(what));
+    return lumo_host::Fail(what + " (" + path_ + ")");
+  }
 
  private:
   bool Report(const std::string& what) {
@@ -155,6 +173,13 @@ class StoredFormula {
 
 std::string NotFound(const StoreOptions& o) {
   return "no formula '" + o.name + "' of type " + std::to_string(o.type) + " (" + TypeWord(o.type) + ")";
+}
+
+// A formula the store did not give: not there, or the store could not be read (a lock).
+int FailNotFound(const OpenStore& store, const StoreOptions& o) {
+  const std::string problem = store.Probe();
+  if (!problem.empty()) return Fail(problem);
+  return store.Fail(NotFound(o));
 }
 
 // A protected formula is shown, exported, replaced or deleted only with its password.
@@ -213,7 +238,8 @@ int List(const StoreOptions& o) {
   if (!store.Open(o, false)) return 1;
   char err[kErrSize] = "";
   CFormulaList* list = FORMULA_DB_GetFormulaList(err, kErrSize);
-  if (list == nullptr) return store.Fail(Message(err));
+  // A list that could not be read comes back empty with the reason: never "no formulas".
+  if (list == nullptr || err[0] != '\0') return store.Fail(Message(err));
   const int count = FORMULA_DB_GetCount(list);
   int shown = 0;
   for (int i = 0; i < count; ++i) {
@@ -237,7 +263,7 @@ int Show(const StoreOptions& o) {
   if (!store.Open(o, false)) return 1;
   StoredFormula stored(store, Utf8ToGbk(o.name), o.type);
   const FORMULA* f = stored.get();
-  if (f == nullptr) return store.Fail(NotFound(o));
+  if (f == nullptr) return FailNotFound(store, o);
   std::string error;
   const bool revealed = PasswordMatches(*f, o, error);
   if (!revealed && o.hasPassword) return store.Fail(error);
@@ -264,6 +290,91 @@ int Show(const StoreOptions& o) {
     std::puts("source: (protected; give --password to show it)");
   }
   return 0;
+}
+
+// ---- the checks of every formula lumo writes (save and import) ----------------------------
+
+// A formula as lumo is about to write it: texts GBK, whole (before any field could cut them).
+struct ParamToWrite {
+  std::string name;
+  double min = 0, max = 0, def = 0;
+};
+struct FormulaToWrite {
+  int type = 0;
+  std::string name, description, source;
+  std::vector<ParamToWrite> params;
+};
+
+// Every rule a formula must meet to be written, so that list, show, run and delete reach it
+// again as it was given. Empty when it meets them; else the message (the same for save and
+// import).
+std::string CheckBeforeWriting(const FormulaToWrite& f) {
+  constexpr size_t kNameLimit = sizeof(FORMULA::name) - 1;
+  constexpr size_t kDescriptionLimit = sizeof(FORMULA::des) - 1;
+  constexpr size_t kParamNameLimit = sizeof(FORMULA_PARA::name) - 1;
+  if (f.type < 0 || f.type > 3) {
+    return "formula type " + std::to_string(f.type) +
+           " is none of 0-3 (indicator, screening condition, trading system, coloured K-line)";
+  }
+  const std::string name = GbkToUtf8(f.name);
+  if (f.name.empty()) return "a formula needs a name";
+  if (f.name.size() > kNameLimit) return "the name '" + name + "' is longer than 49 bytes";
+  // A name that does not come back the same from the command line could never be named again.
+  if (Utf8ToGbk(name) != f.name) return "the name '" + name + "' is not valid GBK text";
+  if (f.description.size() > kDescriptionLimit) {
+    return "the description is " + std::to_string(f.description.size()) + " bytes long; at most " +
+           std::to_string(kDescriptionLimit) + " bytes fit";
+  }
+  std::vector<FORMULA_PARA> seen;  // the names so far, compared as the engine compares them
+  for (const ParamToWrite& p : f.params) {
+    const std::string pname = GbkToUtf8(p.name);
+    if (p.name.empty()) return "a parameter needs a name";
+    if (p.name.size() > kParamNameLimit) return "the parameter name '" + pname + "' is longer than 49 bytes";
+    if (p.name.find_first_of(",;") != std::string::npos) {
+      return "the parameter name '" + pname + "' holds a comma or a semicolon";
+    }
+    if (IsParaExist(static_cast<int>(seen.size()), seen.data(), p.name.c_str(), -1)) {
+      return "the parameter '" + pname + "' is given twice";
+    }
+    if (!(p.min <= p.def && p.def <= p.max)) {
+      return "the parameter '" + pname + "' has its default " + Number(p.def) + " outside " + Number(p.min) +
+             " .. " + Number(p.max);
+    }
+    FORMULA_PARA named{};
+    CopyField(named.name, sizeof named.name, p.name);
+    seen.push_back(named);
+  }
+  return std::string();
+}
+
+// The formula compiles on the open store, as the terminal's editor checks it before saving.
+std::string CheckCompiles(const FormulaToWrite& f) {
+  std::vector<const char*> names;
+  for (const ParamToWrite& p : f.params) names.push_back(p.name.c_str());
+  char err[kErrSize] = "";
+  if (TestFormula(f.type, f.name.c_str(), f.source.c_str(), 0, names.empty() ? nullptr : names.data(),
+                  static_cast<int>(names.size()), err, kErrSize)) {
+    return std::string();
+  }
+  return "the formula does not compile: " + Message(err);
+}
+
+// The parameter records of a checked formula, every period's value its default.
+std::vector<FORMULA_PARA> ParamRecords(const std::vector<ParamToWrite>& params) {
+  std::vector<FORMULA_PARA> records(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    FORMULA_PARA p{};
+    CopyField(p.name, sizeof p.name, params[i].name);
+    p.d0 = params[i].min;
+    p.d1 = params[i].max;
+    p.def = params[i].def;
+    // A packed record: fill the period values beside it and copy the bytes in.
+    double perPeriod[sizeof p.value / sizeof(double)];
+    for (double& v : perPeriod) v = params[i].def;
+    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
+    std::memcpy(&records[i], &p, sizeof p);
+  }
+  return records;
 }
 
 // ---- save ----------------------------------------------------------------------------------
@@ -301,23 +412,20 @@ int Save(const StoreOptions& o) {
   } else {
     source = Utf8ToGbk(o.formulaText);
   }
-  const std::string name = Utf8ToGbk(o.name);
-  FORMULA probe{};
-  if (name.size() >= sizeof probe.name) return Fail("the name '" + o.name + "' is longer than 49 bytes", 2);
+  FormulaToWrite checked;
+  checked.type = o.type;
+  checked.name = Utf8ToGbk(o.name);
+  checked.description = Utf8ToGbk(o.description);
+  checked.source = source;
+  for (const StoreParam& p : o.params) checked.params.push_back({Utf8ToGbk(p.name), p.min, p.max, p.def});
+  const std::string refused = CheckBeforeWriting(checked);
+  if (!refused.empty()) return Fail(refused, 2);
+  const std::string& name = checked.name;
 
   OpenStore store;
   if (!store.Open(o, true)) return 1;
-
-  // The formula must compile, as the terminal's editor checks it before saving.
-  std::vector<std::string> paramNames;
-  for (const StoreParam& p : o.params) paramNames.push_back(Utf8ToGbk(p.name));
-  std::vector<const char*> names;
-  for (const std::string& p : paramNames) names.push_back(p.c_str());
-  char err[kErrSize] = "";
-  if (!TestFormula(o.type, name.c_str(), source.c_str(), 0, names.empty() ? nullptr : names.data(),
-                   static_cast<int>(names.size()), err, kErrSize)) {
-    return Fail("the formula does not compile: " + Message(err));
-  }
+  const std::string compileError = CheckCompiles(checked);
+  if (!compileError.empty()) return Fail(compileError);
 
   int fid = -1;
   const int existing = FORMULA_DB_IsExistFormula(store.db(), o.type, name.c_str());
@@ -333,27 +441,14 @@ int Save(const StoreOptions& o) {
     fid = existing;
   }
 
-  std::vector<FORMULA_PARA> params(o.params.size());
-  for (size_t i = 0; i < o.params.size(); ++i) {
-    FORMULA_PARA p{};
-    CopyField(p.name, sizeof p.name, paramNames[i]);
-    p.d0 = o.params[i].min;
-    p.d1 = o.params[i].max;
-    p.def = o.params[i].def;
-    // A packed record: fill the period values beside it and copy the bytes in.
-    double perPeriod[sizeof p.value / sizeof(double)];
-    for (double& v : perPeriod) v = o.params[i].def;
-    std::memcpy(reinterpret_cast<char*>(&p) + offsetof(FORMULA_PARA, value), perPeriod, sizeof perPeriod);
-    std::memcpy(&params[i], &p, sizeof p);
-  }
+  std::vector<FORMULA_PARA> params = ParamRecords(checked.params);
   std::string password = o.hasPassword ? Utf8ToGbk(o.password) : std::string();
-  std::string description = Utf8ToGbk(o.description);
   std::string empty;
   FORMULA f{};
   f.fid = fid;
   f.type = o.type;
   CopyField(f.name, sizeof f.name, name);
-  CopyField(f.des, sizeof f.des, description);
+  CopyField(f.des, sizeof f.des, checked.description);
   f.paracount = static_cast<int32_t>(params.size());
   f.para = params.empty() ? nullptr : params.data();
   f.pwd = password.data();
@@ -361,7 +456,7 @@ int Save(const StoreOptions& o) {
   f.paratip = empty.data();
   f.help = empty.data();
   f.flag = empty.data();
-  err[0] = '\0';
+  char err[kErrSize] = "";
   if (!SaveFormulaToDBWithOpenHandle(&f, err, store.db())) return store.Fail(Message(err));
   std::printf("%s formula '%s' of type %d%s in %s\n", fid >= 0 ? "replaced" : "saved", o.name.c_str(),
               o.type, password.empty() ? "" : " (protected)", store.path().c_str());
@@ -375,7 +470,7 @@ int Delete(const StoreOptions& o) {
   if (!store.Open(o, true)) return 1;
   const std::string name = Utf8ToGbk(o.name);
   StoredFormula stored(store, name, o.type);
-  if (stored.get() == nullptr) return store.Fail(NotFound(o));
+  if (stored.get() == nullptr) return FailNotFound(store, o);
   std::string error;
   if (!PasswordMatches(*stored.get(), o, error)) return store.Fail(error);
   std::string err;
@@ -396,8 +491,23 @@ int Import(const StoreOptions& o) {
   const std::u16string wide = Utf8ToUtf16(file);
   FORMULA* f = ImportFormula(wide.c_str(), err);
   if (f == nullptr) return Fail(Message(err) + " (" + file + ")");
+  // The checks of a save, with its messages: what cannot be reached again is never written.
+  FormulaToWrite checked;
+  checked.type = f->type;
+  checked.name = Field(f->name, sizeof f->name);
+  checked.description = Field(f->des, sizeof f->des);
+  checked.source = f->src != nullptr ? f->src : "";
+  for (int i = 0; i < f->paracount && f->para != nullptr; ++i) {
+    FORMULA_PARA p;
+    std::memcpy(&p, f->para + i, sizeof p);
+    checked.params.push_back({Field(p.name, sizeof p.name), p.d0, p.d1, p.def});
+  }
+  std::string refused = CheckBeforeWriting(checked);
+  if (!refused.empty()) return Fail(refused + " (" + file + ")", 2);
+  refused = CheckCompiles(checked);
+  if (!refused.empty()) return Fail(refused + " (" + file + ")");
   // A record with a message: a formula of that type and name is already in the store.
-  const std::string name = Field(f->name, sizeof f->name);
+  const std::string& name = checked.name;
   const int existing = FORMULA_DB_IsExistFormula(store.db(), f->type, name.c_str());
   if (existing >= 0) {
     if (!o.replace) {
@@ -422,10 +532,16 @@ int Import(const StoreOptions& o) {
 
 int Export(const StoreOptions& o) {
   const std::string& file = o.positional[1];
+  // Whatever is there (a file, another store, a link, this store) stays unless --replace says
+  // otherwise; the library never replaces the store it has open.
+  struct stat st;
+  if (!o.replace && lstat(file.c_str(), &st) == 0) {
+    return Fail(file + " already exists; give --replace to replace it");
+  }
   OpenStore store;
   if (!store.Open(o, false)) return 1;
   StoredFormula stored(store, Utf8ToGbk(o.name), o.type);
-  if (stored.get() == nullptr) return store.Fail(NotFound(o));
+  if (stored.get() == nullptr) return FailNotFound(store, o);
   std::string error;
   if (!PasswordMatches(*stored.get(), o, error)) return store.Fail(error);
   char err[kErrSize] = "";

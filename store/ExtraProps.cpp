@@ -11,6 +11,7 @@
 #include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
 #include "runtime/Numbers.h"
+#include "store/ListBlocks.h"
 #include "store/QueryTable.h"
 #include "store/Savepoint.h"
 #include "store/SqlStatement.h"
@@ -42,33 +43,43 @@ void DropRecord(VQHELPER::CAllocRegistry* owner, FORMULA_EXTRAPROP* record) {
   }
 }
 
-// One dec row by the reading rules of the store; cell(name) gives a column's text or null
-// (an absent column or SQL NULL).
-template <class Cell>
-FORMULA_EXTRAPROP PropFromRow(const Cell& cell) {
-  auto text = [&](const char* name) {
-    const char* v = cell(name);
-    return std::string_view(v == nullptr ? "" : v);
-  };
+// The columns of a dec row that a record takes, in the order PropFromCells reads them.
+constexpr const char* kPropColumns[] = {"line_name", "line_type", "line_color_type", "line_color", "line_width",
+                                        "line_dist_type", "line_dist", "s_prop1", "s_prop2", "s_prop3", "i_prop1",
+                                        "i_prop2", "i_prop3", "f_prop1", "f_prop2", "f_prop3"};
+constexpr size_t kPropColumnCount = sizeof kPropColumns / sizeof kPropColumns[0];
+
+// One dec row by the reading rules of the store, from the texts of the columns above (null
+// for an absent column or SQL NULL).
+FORMULA_EXTRAPROP PropFromCells(const char* const (&cells)[kPropColumnCount]) {
+  auto text = [&](size_t i) { return std::string_view(cells[i] == nullptr ? "" : cells[i]); };
   FORMULA_EXTRAPROP r;
   std::memset(&r, 0, sizeof r);
-  CopyBounded(r.line_name, sizeof r.line_name, text("line_name"));
-  r.line_type = CQueryTable::IntOf(cell("line_type"));
-  r.line_color_type = CQueryTable::IntOf(cell("line_color_type"));
-  r.line_color = CQueryTable::IntOf(cell("line_color"));
-  r.line_width = CQueryTable::IntOf(cell("line_width"));
-  r.line_dist_type = CQueryTable::IntOf(cell("line_dist_type"));
-  r.line_dist = CQueryTable::RealOf(cell("line_dist"));
-  CopyBounded(r.s_prop1, sizeof r.s_prop1, text("s_prop1"));
-  CopyBounded(r.s_prop2, sizeof r.s_prop2, text("s_prop2"));
-  CopyBounded(r.s_prop3, sizeof r.s_prop3, text("s_prop3"));
-  r.i_prop1 = CQueryTable::IntOf(cell("i_prop1"));
-  r.i_prop2 = CQueryTable::IntOf(cell("i_prop2"));
-  r.i_prop3 = CQueryTable::IntOf(cell("i_prop3"));
-  r.f_prop1 = CQueryTable::RealOf(cell("f_prop1"));
-  r.f_prop2 = CQueryTable::RealOf(cell("f_prop2"));
-  r.f_prop3 = CQueryTable::RealOf(cell("f_prop3"));
+  CopyBounded(r.line_name, sizeof r.line_name, text(0));
+  r.line_type = CQueryTable::IntOf(cells[1]);
+  r.line_color_type = CQueryTable::IntOf(cells[2]);
+  r.line_color = CQueryTable::IntOf(cells[3]);
+  r.line_width = CQueryTable::IntOf(cells[4]);
+  r.line_dist_type = CQueryTable::IntOf(cells[5]);
+  r.line_dist = CQueryTable::RealOf(cells[6]);
+  CopyBounded(r.s_prop1, sizeof r.s_prop1, text(7));
+  CopyBounded(r.s_prop2, sizeof r.s_prop2, text(8));
+  CopyBounded(r.s_prop3, sizeof r.s_prop3, text(9));
+  r.i_prop1 = CQueryTable::IntOf(cells[10]);
+  r.i_prop2 = CQueryTable::IntOf(cells[11]);
+  r.i_prop3 = CQueryTable::IntOf(cells[12]);
+  r.f_prop1 = CQueryTable::RealOf(cells[13]);
+  r.f_prop2 = CQueryTable::RealOf(cells[14]);
+  r.f_prop3 = CQueryTable::RealOf(cells[15]);
   return r;
+}
+
+// The same by column name; cell(name) gives a column's text or null.
+template <class Cell>
+FORMULA_EXTRAPROP PropFromRow(const Cell& cell) {
+  const char* cells[kPropColumnCount];
+  for (size_t i = 0; i < kPropColumnCount; ++i) cells[i] = cell(kPropColumns[i]);
+  return PropFromCells(cells);
 }
 
 // The map of a formula's rows in result order: each record under its line name, a later row
@@ -180,19 +191,16 @@ void ExtraPropIndex::Load(sqlite3* db) {
   };
   const int fidCol = indexOf("fid");
   if (fidCol < 0) return;  // "where fid = ?" fails: no properties
-  std::unordered_map<std::string, int> columnOf;
-  for (const char* name : {"line_name", "line_type", "line_color_type", "line_color", "line_width",
-                           "line_dist_type", "line_dist", "s_prop1", "s_prop2", "s_prop3", "i_prop1",
-                           "i_prop2", "i_prop3", "f_prop1", "f_prop2", "f_prop3"})
-    columnOf[name] = indexOf(name);
+  int columnOf[kPropColumnCount];
+  for (size_t i = 0; i < kPropColumnCount; ++i) columnOf[i] = indexOf(kPropColumns[i]);
   int rc;
   while ((rc = query.Step()) == SQLITE_ROW) {
     int fid = 0;
     if (!MatchedFid(stmt, fidCol, textAffinity, &fid)) continue;
-    byFid_[fid].push_back(PropFromRow([&](const char* name) -> const char* {
-      const int c = columnOf.at(name);
-      return c < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    }));
+    const char* cells[kPropColumnCount];
+    for (size_t i = 0; i < kPropColumnCount; ++i)
+      cells[i] = columnOf[i] < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(stmt, columnOf[i]));
+    byFid_[fid].push_back(PropFromCells(cells));
   }
   if (rc != SQLITE_DONE) {
     // A read that failed part way: each formula's own query decides, as it would have.
@@ -206,6 +214,21 @@ FormulaExtraPropMap* ExtraPropIndex::MapFor(sqlite3* db, int fid, VQHELPER::CAll
   auto it = byFid_.find(fid);
   if (it == byFid_.end()) return nullptr;
   return MakeExtraPropMap(it->second, owner);
+}
+
+FormulaExtraPropMap* ExtraPropIndex::MapFor(sqlite3* db, int fid, ListBlocks& blocks) const {
+  if (fallback_) return ReadExtraProps(db, fid, blocks.Owner());
+  auto it = byFid_.find(fid);
+  if (it == byFid_.end()) return nullptr;
+  FormulaExtraPropMap* map = blocks.NewPropMap();
+  for (const FORMULA_EXTRAPROP& r : it->second) {
+    // A later row of the same line name takes the earlier one's place; the earlier record
+    // stays in the list's blocks.
+    void* record = blocks.NewBytes(sizeof r);
+    std::memcpy(record, &r, sizeof r);
+    (*map)[std::string(r.line_name)] = static_cast<FORMULA_EXTRAPROP*>(record);
+  }
+  return map;
 }
 
 int WriteExtraProps(sqlite3* db, int fid, int type, const char* name, const FormulaExtraPropMap* props) {

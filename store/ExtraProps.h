@@ -8,6 +8,8 @@
 
 #include "Formula.h"
 
+class ListBlocks;
+
 // Reads the dec rows of fid into a new map; null when there are none or the query fails.
 // With an owner the map and its records live in that registry, else on the heap
 // (FORMULA_DB_ReleaseExtraProps).
@@ -23,6 +25,8 @@ class ExtraPropIndex {
   void Load(sqlite3* db);
   // ReadExtraProps(db, fid, owner) as it would read it.
   FormulaExtraPropMap* MapFor(sqlite3* db, int fid, VQHELPER::CAllocRegistry* owner) const;
+  // The same map and records, made in the shared blocks of a list build.
+  FormulaExtraPropMap* MapFor(sqlite3* db, int fid, ListBlocks& blocks) const;
 
  private:
   std::unordered_map<int, std::vector<FORMULA_EXTRAPROP>> byFid_;

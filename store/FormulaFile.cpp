@@ -17,6 +17,7 @@
 #include "runtime/CaseFold.h"
 #include "runtime/Clock.h"
 #include "runtime/TextCodec.h"
+#include "store/ExportTemp.h"
 #include "store/FormulaCipher.h"
 #include "store/FormulaList.h"
 #include "store/FormulaRecord.h"
@@ -56,42 +57,6 @@ int FileVersion() {
   int version = FORMULA_GetVersion();
   if (version < 0) version = FORMULA_DB_GetDBVersion();
   return version < 0 ? kProtectedFormVersion : version;
-}
-
-// Removes the temporary file of an export unless it was renamed into place.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  void Release() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-// Creates a new empty file named path + "." + six random characters (0666 under the
-// process umask, like any file the user makes) and returns its name.
-bool CreateUniqueFileBeside(const std::string& path, std::string* created) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char bytes[6];
-    if (::getentropy(bytes, sizeof bytes) != 0) return false;
-    std::string name = path + ".";
-    for (unsigned char b : bytes) name.push_back(kChars[b % (sizeof kChars - 1)]);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      *created = std::move(name);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
 }
 
 // Interrupts a read of a formula file once it has run past the time limit.
@@ -162,6 +127,38 @@ std::string CheckFormulaTable(sqlite3* db, int* rc) {
   return select;
 }
 
+// A text of the file's row that the record's fixed fields would cut: the file is refused
+// rather than imported as another formula. Empty when every text fits.
+std::string OverlongText(const CQueryTable& table) {
+  auto length = [&](const char* column) {
+    const char* v = table.GetValueByName(column);
+    return v == nullptr ? size_t{0} : std::strlen(v);
+  };
+  const size_t name = length("name");
+  if (name > sizeof(FORMULA::name) - 1) {
+    return FormatString("公式名称长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(name),
+                        static_cast<int>(sizeof(FORMULA::name) - 1));
+  }
+  const size_t des = length("des");
+  if (des > sizeof(FORMULA::des) - 1) {
+    return FormatString("公式描述长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(des),
+                        static_cast<int>(sizeof(FORMULA::des) - 1));
+  }
+  // The parameter items that are read (25 fields), as the parameter reader splits them.
+  const char* para = table.GetValueByName("para");
+  std::vector<std::string> items, fields;
+  SplitString(para == nullptr ? "" : para, ';', &items);
+  for (const std::string& item : items) {
+    fields.clear();
+    SplitString(item.c_str(), ',', &fields);
+    if (fields.size() == 25 && fields[0].size() > sizeof(FORMULA_PARA::name) - 1) {
+      return FormatString("参数名长%d字节,超过%d字节的上限,无法导入!", static_cast<int>(fields[0].size()),
+                          static_cast<int>(sizeof(FORMULA_PARA::name) - 1));
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
@@ -175,37 +172,50 @@ bool ExportFormula(FORMULA* f, const char16_t* destPath, char* err) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
       return false;
     }
-    // A uniquely named file beside the destination, renamed into place at the end.
-    std::string tempPath;
-    if (!CreateUniqueFileBeside(dest, &tempPath)) {
+    // The store itself, under this name or another: replacing it would lose every formula.
+    if (IsOpenStoreFile(dest)) {
+      FormatBounded(err, kStoreErrSize, "导出目标就是打开的公式库文件,未写入任何内容:%s", dest.c_str());
+      return false;
+    }
+    // Temporary files of exports that died in this folder go first.
+    RemoveStaleExportFiles(FolderOf(dest));
+    // A file of its own beside the destination, renamed into place at the end: the
+    // destination holds its old bytes or the whole new file, never part of one.
+    ExportTempFile temp;
+    if (!temp.Create(dest)) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_CANTOPEN));
       return false;
     }
-    TempFile temp(tempPath);
+    RunExportStepHook(0);
 
     sqlite3* opened = OpenDatabaseAt(temp.path(), SQLITE_OPEN_READWRITE, err, kStoreErrSize);
     if (opened == nullptr) return false;
     StoreConnection db(opened);
+    // The file is private until the rename: its rollback journal stays in memory, so no
+    // journal file is ever left beside it.
+    RunSql(db.get(), "PRAGMA journal_mode=MEMORY");
     const int rc = sqlite3_exec(db.get(), kCreateFormulaTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       FormatBounded(err, kStoreErrSize, "msg:%s code:%d", sqlite3_errmsg(db.get()), rc);
       return false;
     }
+    RunExportStepHook(1);
     // The file holds the formula without its line properties; the caller's record is not touched.
     FORMULA copy;
     std::memcpy(&copy, f, sizeof copy);
     copy.fid = -1;
     copy.extraprops = nullptr;
     if (!SaveFormulaOnConnection(&copy, err, db.get(), FileVersion(), false)) return false;
+    RunExportStepHook(2);
     if (db.Close() != SQLITE_OK) {
       WriteStoreError(err, kStoreErrSize, sqlite3_errstr(SQLITE_IOERR));
       return false;
     }
-    if (std::rename(temp.path().c_str(), dest.c_str()) != 0) {
+    RunExportStepHook(3);
+    if (!temp.RenameTo(dest)) {
       FormatBounded(err, kStoreErrSize, "公式文件写入失败:%s", std::strerror(errno));
       return false;
     }
-    temp.Release();
     return true;
   });
 }
@@ -271,6 +281,10 @@ FORMULA* ImportFormula(const char16_t* fmlPath, char* err) {
     // One row, with a name and a source (SQL NULL is not an empty formula).
     if (table.nRow != 1 || table.GetValueByName("name") == nullptr || table.GetValueByName("src") == nullptr) {
       WriteStoreError(err, kStoreErrSize, kBadFormat);
+      return nullptr;
+    }
+    if (const std::string overlong = OverlongText(table); !overlong.empty()) {
+      WriteStoreError(err, kStoreErrSize, overlong);
       return nullptr;
     }
     const int version = FileVersion();

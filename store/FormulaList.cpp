@@ -12,6 +12,8 @@
 #include "store/ExtraProps.h"
 #include "store/FormulaCipher.h"
 #include "store/FormulaRecord.h"
+#include "store/ListBlocks.h"
+#include "store/ListRowReader.h"
 #include "store/ParamText.h"
 #include "store/QueryTable.h"
 #include "store/SqlStatement.h"
@@ -47,24 +49,35 @@ bool NameMatches(const FORMULA* f, std::string_view name) {
 // list already holds (in-memory edits made while the store could not be read) first, then
 // the rows of formulas it does not hold (same fid, or same type and name). SQLITE_OK or the
 // query's error code; on an error nothing is published. Called under FormulaListMutex.
+//
+// The rows go straight from the statement into the list's records, their texts, parameter
+// arrays and line properties into a few shared blocks of the registry (ListBlocks).
 int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
+  // One snapshot of the store for the version, the line properties and the rows.
+  const bool snapshot = sqlite3_get_autocommit(db) != 0 && RunSql(db, "BEGIN") == SQLITE_OK;
+  struct EndSnapshot {
+    sqlite3* db;
+    bool open;
+    ~EndSnapshot() {
+      if (open) RunSql(db, "COMMIT");
+    }
+  } endSnapshot{db, snapshot};
   const int version = EffectiveStoreVersion(db);
-  SqlStatement query(db, kListQuery);
-  CQueryTable table;
-  const int rc = table.Load(query);
-  if (rc != SQLITE_OK) {
-    WriteDbError(err, errSize, db);
-    return rc;
-  }
   // The line properties of every formula in one pass of table dec, joined below.
   ExtraPropIndex props;
   props.Load(db);
+  SqlStatement query(db, kListQuery);
+  if (query.Status() != SQLITE_OK) {
+    WriteDbError(err, errSize, db);
+    return query.Status();
+  }
+  const ListRowReader reader(query.Handle());
   auto next = std::make_unique<CFormulaList::Entries>(list->View());
   const size_t edits = next->size();
-  next->reserve(edits + static_cast<size_t>(table.nRow));
-  RecordBlocks blocks(&list->registry);
-  for (; table.currentRow < table.nRow; table.NextRow()) {
-    FORMULA* f = RecordFromRow(table, blocks, true);
+  ListBlocks blocks(&list->registry);
+  int rc;
+  while ((rc = query.Step()) == SQLITE_ROW) {
+    FORMULA* f = reader.Read(blocks);
     if (edits > 0) {
       const bool listed = std::any_of(next->begin(), next->begin() + static_cast<std::ptrdiff_t>(edits),
                                       [&](FORMULA* e) {
@@ -73,9 +86,13 @@ int LoadListRows(sqlite3* db, CFormulaList* list, char* err, size_t errSize) {
       });
       if (listed) continue;  // the record stays registered and is freed with the list
     }
-    f->extraprops = props.MapFor(db, f->fid, &list->registry);
+    f->extraprops = props.MapFor(db, f->fid, blocks);
     if (version >= kProtectedFormVersion) DecryptFormulaText(f, &list->registry, false);
     next->push_back(f);
+  }
+  if (rc != SQLITE_DONE) {
+    WriteDbError(err, errSize, db);
+    return rc;
   }
   list->Publish(std::move(next));
   return SQLITE_OK;

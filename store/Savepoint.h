@@ -1,5 +1,6 @@
 // A SAVEPOINT around the statements of one save or delete: they apply whole or not at all,
-// also inside a caller's own transaction.
+// also inside a caller's own transaction. Outside one it is a transaction of its own that
+// takes the write lock first (BEGIN IMMEDIATE).
 #pragma once
 
 #include <sqlite3.h>
@@ -24,4 +25,5 @@ class Savepoint {
   const char* name_;
   int status_;
   bool open_ = false;
+  bool ownTransaction_ = false;
 };

@@ -1,18 +1,50 @@
 // Where the store lies and how connections to it are opened and closed.
 #include "store/StoreConnection.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "FormulaStore.h"
 #include "runtime/BoundedFormat.h"
 #include "runtime/ModulePath.h"
 #include "runtime/TextCodec.h"
+#include "store/ExportTemp.h"
 #include "store/SqlStatement.h"
 #include "store/StoreGuard.h"
 
 std::u16string g_strModuleDir;
 
 namespace {
+
+std::atomic<int> g_busyTimeoutMs{kStoreBusyTimeoutMs};
+
+// The file behind a path, links followed.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+};
+
+bool IdOf(const std::string& path, FileId* id) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  *id = FileId{st.st_dev, st.st_ino};
+  return true;
+}
+
+// The files of the connections handed to hosts, until they are closed.
+std::mutex g_openFilesMutex;
+std::map<sqlite3*, FileId> g_openFiles;
+
+void RememberOpenFile(sqlite3* db, const std::string& path) {
+  FileId id;
+  if (db == nullptr || !IdOf(path, &id)) return;
+  std::lock_guard<std::mutex> guard(g_openFilesMutex);
+  g_openFiles[db] = id;
+}
 
 constexpr char kStoreFileName[] = "KivPrm.dat";
 
@@ -89,12 +121,31 @@ sqlite3* OpenDatabaseAt(const std::string& utf8Path, int flags, char* err, size_
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 0);
+  // Another process may be writing the same store: wait for its lock rather than fail.
+  sqlite3_busy_timeout(db, g_busyTimeoutMs.load(std::memory_order_relaxed));
   return db;
+}
+
+int SetStoreBusyTimeout(int milliseconds) {
+  return g_busyTimeoutMs.exchange(milliseconds < 0 ? 0 : milliseconds);
 }
 
 sqlite3* OpenStore(char* err, size_t errSize) {
   const std::string path(g_szDbPath, strnlen(g_szDbPath, kDbPathSize));
+  if (!path.empty()) RemoveStaleExportFiles(FolderOf(path));
   return OpenDatabaseAt(path, SQLITE_OPEN_READWRITE, err, errSize);
+}
+
+bool IsOpenStoreFile(const std::string& utf8Path) {
+  FileId target;
+  if (!IdOf(utf8Path, &target)) return false;
+  auto same = [&](const FileId& id) { return id.device == target.device && id.inode == target.inode; };
+  FileId store;
+  if (IdOf(std::string(g_szDbPath, strnlen(g_szDbPath, kDbPathSize)), &store) && same(store)) return true;
+  std::lock_guard<std::mutex> guard(g_openFilesMutex);
+  for (const auto& entry : g_openFiles)
+    if (same(entry.second)) return true;
+  return false;
 }
 
 bool HasTable(sqlite3* db, const char* name) {
@@ -106,15 +157,27 @@ bool HasTable(sqlite3* db, const char* name) {
 
 sqlite3* FORMULA_DB_OpenDatabase(char* err) {
   return GuardStoreCall(static_cast<sqlite3*>(nullptr), err, kStoreErrSize, [&]() -> sqlite3* {
-    return OpenStore(err, kStoreErrSize);
+    sqlite3* db = OpenStore(err, kStoreErrSize);
+    RememberOpenFile(db, std::string(g_szDbPath, strnlen(g_szDbPath, kDbPathSize)));
+    return db;
   });
 }
 
 sqlite3* FORMULA_DB_OpenDatabaseByFullpath(char* err, const char16_t* path) {
   return GuardStoreCall(static_cast<sqlite3*>(nullptr), err, kStoreErrSize, [&]() -> sqlite3* {
     const std::string utf8 = WideToUtf8(std::u16string_view(WideFromInterface(path)));
-    return OpenDatabaseAt(utf8, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err, kStoreErrSize);
+    RemoveStaleExportFiles(FolderOf(utf8));
+    sqlite3* db = OpenDatabaseAt(utf8, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err, kStoreErrSize);
+    RememberOpenFile(db, utf8);
+    return db;
   });
 }
 
-int FORMULA_DB_CloseDatabase(sqlite3* db) { return sqlite3_close(db); }
+int FORMULA_DB_CloseDatabase(sqlite3* db) {
+  const int rc = sqlite3_close(db);
+  if (rc == SQLITE_OK && db != nullptr) {
+    std::lock_guard<std::mutex> guard(g_openFilesMutex);
+    g_openFiles.erase(db);
+  }
+  return rc;
+}

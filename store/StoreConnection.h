@@ -11,6 +11,11 @@
 
 // Message buffers of the store are 1024 bytes unless a function takes a size.
 constexpr size_t kStoreErrSize = 1024;
+// How long every connection of the store waits for another connection's lock.
+constexpr int kStoreBusyTimeoutMs = 5000;
+// The wait that connections opened from now on get (kStoreBusyTimeoutMs unless changed);
+// tests that hold a lock on purpose shorten it. Returns the previous wait.
+int SetStoreBusyTimeout(int milliseconds);
 
 // Folder of the host's executable (no trailing separator); empty until SetDefaultDbPath ran.
 extern std::u16string g_strModuleDir;
@@ -48,6 +53,11 @@ class StoreConnection {
  private:
   sqlite3* db_;
 };
+
+// True when path (UTF-8) names, however it is spelt (links resolved), a store file the library
+// has open: the store at g_szDbPath, or a database opened through FORMULA_DB_OpenDatabase or
+// FORMULA_DB_OpenDatabaseByFullpath and not yet closed. A path where no file is yet is none.
+bool IsOpenStoreFile(const std::string& utf8Path);
 
 // True when the connection's schema has a table of this name.
 bool HasTable(sqlite3* db, const char* name);

@@ -358,3 +358,44 @@ TEST_F(StoreFile, ImportOfDamagedOrOddFilesFailsCleanly) {
   EXPECT_STREQ(t->name, "T");
   EXPECT_EQ(Cell(trig, "select count(*) from log"), "0");
 }
+
+TEST_F(StoreFile, ImportRefusesTextsThatTheRecordWouldCut) {
+  UseNewStore(12);
+  const std::string item20 = ",1.00,9.00,5.00,1.00" + [] {
+    std::string v;
+    for (int k = 0; k < 20; ++k) v += ",5.00";
+    return v;
+  }();
+  struct Case {
+    const char* file;
+    std::string name, des, para;
+    const char* message;  // null: imported
+  } cases[] = {
+      {"name49.fml", std::string(49, 'N'), "d", "", nullptr},
+      {"name50.fml", std::string(50, 'N'), "d", "", "公式名称长50字节,超过49字节的上限,无法导入!"},
+      {"name5000.fml", std::string(5000, 'N'), "d", "", "公式名称长5000字节,超过49字节的上限,无法导入!"},
+      {"des99.fml", "D", std::string(99, 'x'), "", nullptr},
+      {"des100.fml", "D", std::string(100, 'x'), "", "公式描述长100字节,超过99字节的上限,无法导入!"},
+      {"para49.fml", "P", "d", std::string(49, 'p') + item20, nullptr},
+      {"para50.fml", "P", "d", "N" + item20 + ";" + std::string(50, 'p') + item20,
+       "参数名长50字节,超过49字节的上限,无法导入!"},
+      // An item the parameter reader drops anyway (not 25 fields) is no reason to refuse.
+      {"paraskip.fml", "P", "d", std::string(60, 'p') + ",1.00", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir_ + "/" + c.file;
+    Exec(path, std::string(kFormulaTable) + "INSERT INTO formula (type,name,des,para,src) VALUES(0,'" + c.name +
+                   "','" + c.des + "','" + c.para + "','A:C;');");
+    char err[1024] = "";
+    FORMULA* f = ImportFormula(Wide(path).c_str(), err);
+    if (c.message == nullptr) {
+      ASSERT_NE(f, nullptr) << err;
+      EXPECT_EQ(std::string(f->name), c.name);
+      EXPECT_EQ(std::string(f->des), c.des);
+    } else {
+      EXPECT_EQ(f, nullptr);
+      EXPECT_STREQ(err, c.message);
+    }
+  }
+}

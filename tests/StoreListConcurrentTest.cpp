@@ -14,6 +14,7 @@
 #include "EngineBarFixtures.h"
 #include "FormulaCore.h"
 #include "StoreFixture.h"
+#include "store/StoreConnection.h"
 
 using namespace storetest;
 
@@ -49,7 +50,16 @@ class StoreListConcurrent : public StoreTest {
          "INSERT INTO formula VALUES(NULL,0,'SPREAD',0,'',0,'','S:H-L;','','','','','','');"
          "INSERT INTO formula VALUES(NULL,0,'VOLK',0,'',0,'','VK:VOL/1000;','','','','','','');"
          "INSERT INTO formula VALUES(NULL,1,'TWICE',0,'',0,'','X:C>O;','','','','','','');");
+    // The lock below is held on purpose: a short wait for it keeps the locked phase short.
+    previousWait_ = SetStoreBusyTimeout(20);
   }
+  void TearDown() override {
+    SetStoreBusyTimeout(previousWait_);
+    StoreTest::TearDown();
+  }
+
+ private:
+  int previousWait_ = kStoreBusyTimeoutMs;
 };
 
 // A thread's own bars: closes differ between threads, so a run that read another engine's
