@@ -16,6 +16,8 @@
 #include "engine/ProgramCache.h"
 #include "runtime/BoundedFormat.h"
 #include "runtime/CaseFold.h"
+#include "store/FormulaList.h"
+#include "store/StoreConnection.h"
 
 namespace {
 
@@ -236,7 +238,8 @@ OUTPUT_CURSOR* FORMULA_CORE_ExecSrcCode(CFormulaCore* core, const char* source, 
 
 OUTPUT_CURSOR* FORMULA_CORE_Exec(CFormulaCore* core, int type, const char* name, int* barCount, char* err) {
   return GuardedRun(core, err, [&]() -> OUTPUT_CURSOR* {
-    CFormulaList* list = FORMULA_DB_GetFormulaList(err, kRunErrorSize);
+    char listError[kRunErrorSize] = "";
+    CFormulaList* list = FORMULA_DB_GetFormulaList(listError, kRunErrorSize);
     const FORMULA* found = nullptr;
     if (list != nullptr && name != nullptr) {
       const int count = FORMULA_DB_GetCount(list);
@@ -247,7 +250,10 @@ OUTPUT_CURSOR* FORMULA_CORE_Exec(CFormulaCore* core, int type, const char* name,
       }
     }
     if (found == nullptr) {
-      WriteError(err, kMsgFormulaNotFound);
+      // A store that another program held locked gave no list: that is no proof that the
+      // formula is missing, and the lock's message says so.
+      const bool locked = (list == nullptr || !list->Loaded()) && IsStoreLockedMessage(listError);
+      WriteError(err, locked ? listError : kMsgFormulaNotFound);
       return nullptr;
     }
     EnterFormulaParameters(core->Context(), found, core->m_nPeriod);

@@ -24,6 +24,7 @@
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
 #include "NumberText.h"
+#include "StoreLockMessage.h"
 #include "OutputFile.h"
 #include "OutputJson.h"
 #include "SnapshotFile.h"
@@ -200,15 +201,25 @@ void PrintTable(const std::vector<Column>& columns, const KLINE_TIME* times, int
 
 // " (formula NAME of type N, store PATH)" for a run by name, so a message such as "formula not
 // found" says where it looked.
-std::string StoredFormulaPlace(const RunOptions& o) {
-  if (o.formulaName.empty()) return std::string();
+std::string StorePathOf(const RunOptions& o) {
   std::string path = o.dbPath;
   if (path.empty()) {
     std::string gbk;
     if (Formula_GetDBPath(&gbk)) path = GbkToUtf8(gbk);
   }
-  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " +
-         (path.empty() ? std::string("unknown") : path) + ")";
+  return path.empty() ? std::string("unknown") : path;
+}
+
+std::string StoredFormulaPlace(const RunOptions& o) {
+  if (o.formulaName.empty()) return std::string();
+  return " (formula '" + o.formulaName + "' of type " + std::to_string(o.type) + ", store " + StorePathOf(o) + ")";
+}
+
+// What a failed run by name reports: a store locked by another program as such, anything else
+// with the formula and the store it looked in.
+std::string StoredRunFailure(const RunOptions& o, const std::string& message) {
+  if (lumo_host::IsStoreLockMessage(message)) return lumo_host::StoreLockedReport(StorePathOf(o), message);
+  return message + StoredFormulaPlace(o);
 }
 
 // Every file the run reads, for the check that no output overwrites one.
@@ -362,7 +373,7 @@ int RunCommand(const RunOptions& o) {
   if (cursor == nullptr) {
     err[kErrSize - 1] = '\0';
     const std::string report =
-        o.formulaName.empty() ? CompileErrorReport(err, source) : GbkToUtf8(err) + StoredFormulaPlace(o);
+        o.formulaName.empty() ? CompileErrorReport(err, source) : StoredRunFailure(o, GbkToUtf8(err));
     std::fprintf(stderr, "%s\n", report.c_str());
     FORMULA_CORE_Destroy(core);
     FORMULA_Uninit();

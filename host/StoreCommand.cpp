@@ -20,6 +20,7 @@
 #include "LumoCore.h"
 #include "StoreOptions.h"
 #include "TextEdge.h"
+#include "StoreLockMessage.h"
 
 namespace lumo_host {
 namespace {
@@ -124,15 +125,8 @@ class OpenStore {
     if (IsLockMessage(why)) return Locked(why);
     return path_ + " is not a formula store" + (why.empty() ? "" : " (" + why + ")");
   }
-  // A message of the library that says the store was locked by another connection.
-  static bool IsLockMessage(const std::string& message) {
-    return message.find("database is locked") != std::string::npos ||
-           message.find("database table is locked") != std::string::npos;
-  }
-  std::string Locked(const std::string& why) const {
-    return "the store " + path_ + " is locked by another program (" + why +
-           "); nothing was changed, try again";
-  }
+  static bool IsLockMessage(const std::string& message) { return lumo_host::IsStoreLockMessage(message); }
+  std::string Locked(const std::string& why) const { return lumo_host::StoreLockedReport(path_, why); }
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
   int Fail(const std::string& what) const {

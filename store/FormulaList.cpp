@@ -2,9 +2,12 @@
 #include "store/FormulaList.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 
 #include "CoreState.h"
 #include "runtime/BoundedFormat.h"
@@ -114,28 +117,83 @@ void ReleaseGlobalFormulaList() {
   DestroyFormulaList(list);
 }
 
+namespace {
+
+// One read of the store at a time builds the cached list; callers that arrive while it runs
+// wait for it and take its outcome (the list, or its failure's message) instead of reading
+// again. So engines that ask together while another program locks the store share one wait
+// for the lock, and none of them is starved by the others' reads.
+struct ListRead {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool running = false;
+  uint64_t finished = 0;    // reads ended so far
+  std::string lastFailure;  // the message of the last read, empty when it succeeded
+};
+
+ListRead& TheListRead() {
+  static ListRead read;
+  return read;
+}
+
+// Reads the store into the cached list (a new one on the first read); the cached list.
+CFormulaList* ReadCachedList(char* err, size_t errSize) {
+  std::lock_guard<std::mutex> guard(FormulaListMutex());
+  CFormulaList* cached = g_pFormulaList;
+  if (cached != nullptr && cached->Loaded()) return cached;
+  StoreConnection db(OpenStore(err, errSize));
+  if (!db) {
+    // Nothing cached on a first build; a list already handed out stays (empty) in place.
+    return cached;
+  }
+  std::unique_ptr<CFormulaList, void (*)(CFormulaList*)> fresh(nullptr, &DestroyFormulaList);
+  if (cached == nullptr) {
+    fresh.reset(new CFormulaList);
+    cached = fresh.get();
+  }
+  // The rows land in a new array of entries, published whole; the list object itself is
+  // published once it holds either every row or (after a failed read) no row.
+  if (LoadListRows(db.get(), cached, err, errSize) == SQLITE_OK) cached->MarkLoaded();
+  if (fresh) g_pFormulaList.Publish(fresh.release());
+  return cached;
+}
+
+}  // namespace
+
 CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
   // The engines' path: a list read from the store is returned without a lock.
   if (CFormulaList* cached = g_pFormulaList; cached != nullptr && cached->Loaded()) return cached;
+  ListRead& read = TheListRead();
   try {
-    std::lock_guard<std::mutex> guard(FormulaListMutex());
-    CFormulaList* cached = g_pFormulaList;
-    if (cached != nullptr && cached->Loaded()) return cached;
-    StoreConnection db(OpenStore(err, ErrSize(errSize)));
-    if (!db) {
-      // Nothing cached on a first build; a list already handed out stays (empty) in place.
-      return cached;
+    {
+      std::unique_lock<std::mutex> lock(read.mutex);
+      if (read.running) {
+        const uint64_t ongoing = read.finished;
+        read.done.wait(lock, [&] { return read.finished != ongoing; });
+        if (CFormulaList* cached = g_pFormulaList; cached == nullptr || !cached->Loaded())
+          WriteStoreError(err, ErrSize(errSize), read.lastFailure);
+        return g_pFormulaList;
+      }
+      read.running = true;
     }
-    std::unique_ptr<CFormulaList, void (*)(CFormulaList*)> fresh(nullptr, &DestroyFormulaList);
-    if (cached == nullptr) {
-      fresh.reset(new CFormulaList);
-      cached = fresh.get();
-    }
-    // The rows land in a new array of entries, published whole; the list object itself is
-    // published once it holds either every row or (after a failed read) no row.
-    if (LoadListRows(db.get(), cached, err, ErrSize(errSize)) == SQLITE_OK) cached->MarkLoaded();
-    if (fresh) g_pFormulaList.Publish(fresh.release());
-    return cached;
+    struct EndRead {
+      ListRead& read;
+      const char* err;
+      size_t size;
+      ~EndRead() {
+        std::lock_guard<std::mutex> lock(read.mutex);
+        try {
+          read.lastFailure.assign(err != nullptr ? std::string(err, strnlen(err, size)) : std::string());
+        } catch (const std::bad_alloc&) {
+          read.lastFailure.clear();
+        }
+        read.running = false;
+        ++read.finished;
+        read.done.notify_all();
+      }
+    } endRead{read, err, ErrSize(errSize)};
+    if (err != nullptr && errSize > 0) err[0] = '\0';
+    return ReadCachedList(err, ErrSize(errSize));
   } catch (const std::bad_alloc&) {
     WriteStoreError(err, ErrSize(errSize), kOutOfMemory);
     return g_pFormulaList;

@@ -181,3 +181,7 @@ int FORMULA_DB_CloseDatabase(sqlite3* db) {
   }
   return rc;
 }
+
+bool IsStoreLockedMessage(std::string_view message) {
+  return message == sqlite3_errstr(SQLITE_BUSY) || message == sqlite3_errstr(SQLITE_LOCKED);
+}

@@ -27,6 +27,8 @@ bool SetDefaultDbPath();
 void WriteStoreError(char* err, size_t size, std::string_view msg);
 // The connection's SQLite message into err.
 void WriteDbError(char* err, size_t size, sqlite3* db);
+// True when a store function's message says another connection held the store locked.
+bool IsStoreLockedMessage(std::string_view message);
 
 // Opens the store at g_szDbPath without creating a missing file. Null on failure, with
 // the SQLite message in err.

@@ -116,7 +116,8 @@ TEST_F(StoreListConcurrent, EnginesRunStoredFormulasWhileTheListIsReadAfterALock
       int barCount = 0;
       OUTPUT_CURSOR* cursor = FORMULA_CORE_Exec(core, 0, s.name, &barCount, msg);
       if (cursor == nullptr) {
-        if (std::string(msg) != "公式不存在!") {
+        // The formulas are there: a run that cannot read them says the store is locked.
+        if (std::string(msg) != "database is locked") {
           ++r.unexpectedErrors;
           if (r.unexpectedErrors == 1) ADD_FAILURE() << s.name << ": " << msg;
         }
