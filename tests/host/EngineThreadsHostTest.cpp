@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "../EngineFakeHost.h"
+#include "tests/support/EngineFakeHost.h"
 #include "LumoCore.h"
 
 namespace {

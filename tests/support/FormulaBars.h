@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/EngineLineRunner.h"
+#include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "tests/support/SeriesCheck.h"
 
