@@ -192,28 +192,26 @@ void StrictlyBetween(const double* x, const double* a, const double* b, int coun
   }
 }
 
-void Larger(const double* a, const double* b, int count, double* out) {
+// Per bar: the one non-null value of a and b, or pick(a, b) where both are non-null.
+template <typename Pick>
+void PickNonNull(const double* a, const double* b, int count, double* out, Pick pick) {
   for (int64_t i = 0; i < count; ++i) {
     if (IsNull(a[i])) {
       out[i] = b[i];
     } else if (IsNull(b[i])) {
       out[i] = a[i];
     } else {
-      out[i] = a[i] > b[i] ? a[i] : b[i];
+      out[i] = pick(a[i], b[i]);
     }
   }
 }
 
+void Larger(const double* a, const double* b, int count, double* out) {
+  PickNonNull(a, b, count, out, [](double x, double y) { return x > y ? x : y; });
+}
+
 void Smaller(const double* a, const double* b, int count, double* out) {
-  for (int64_t i = 0; i < count; ++i) {
-    if (IsNull(a[i])) {
-      out[i] = b[i];
-    } else if (IsNull(b[i])) {
-      out[i] = a[i];
-    } else {
-      out[i] = b[i] <= a[i] ? b[i] : a[i];
-    }
-  }
+  PickNonNull(a, b, count, out, [](double x, double y) { return y <= x ? y : x; });
 }
 
 double IntegerPart(double x) {

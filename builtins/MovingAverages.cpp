@@ -30,60 +30,16 @@ double WeightedWindowSum(CMyParserBase*, int i, const double* x, int n, const do
 
 double WeightTotal(CMyParserBase*, double N) { return k::WeightTotal(N); }
 
-LUMO_HANDLER(Builtin_MA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::MovingAverage, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_SUM) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::WindowSum, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_MULAR) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::WindowProduct, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_EMA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::ExponentialAverage, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_EXPMA) {
-  return Builtin_EMA(parser, index, barCount, out, func, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_EXPMEMA) {
-  return Builtin_EMA(parser, index, barCount, out, func, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_SMA) {
-  (void)parser, (void)index, (void)func;
-  return Run3(k::RecursiveAverage, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_MEMA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::RecursiveAverageUnitWeight, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_DMA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::DynamicAverage, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_WMA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::WeightedAverage, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_TMA) {
-  (void)parser, (void)index, (void)func;
-  return Run3(k::LinearRecursion, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_XMA) {
-  (void)parser, (void)index, (void)func;
-  return Run2(k::CenteredAverage, barCount, out, payloads, payloadCount);
-}
+// EXPMA and EXPMEMA are EMA under other names.
+LUMO_KERNEL_HANDLER(Builtin_MA, Run2, k::MovingAverage)
+LUMO_KERNEL_HANDLER(Builtin_SUM, Run2, k::WindowSum)
+LUMO_KERNEL_HANDLER(Builtin_MULAR, Run2, k::WindowProduct)
+LUMO_KERNEL_HANDLER(Builtin_EMA, Run2, k::ExponentialAverage)
+LUMO_KERNEL_HANDLER(Builtin_EXPMA, Run2, k::ExponentialAverage)
+LUMO_KERNEL_HANDLER(Builtin_EXPMEMA, Run2, k::ExponentialAverage)
+LUMO_KERNEL_HANDLER(Builtin_SMA, Run3, k::RecursiveAverage)
+LUMO_KERNEL_HANDLER(Builtin_MEMA, Run2, k::RecursiveAverageUnitWeight)
+LUMO_KERNEL_HANDLER(Builtin_DMA, Run2, k::DynamicAverage)
+LUMO_KERNEL_HANDLER(Builtin_WMA, Run2, k::WeightedAverage)
+LUMO_KERNEL_HANDLER(Builtin_TMA, Run3, k::LinearRecursion)
+LUMO_KERNEL_HANDLER(Builtin_XMA, Run2, k::CenteredAverage)

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CompileErrorReport.h"
 #include "LumoCore.h"
+#include "StorePath.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -17,12 +18,9 @@ int CheckCommand(const CheckOptions& o) {
     return 2;
   }
   // The store that formulas referenced by this one (MACD.DIF, ...) are looked up in.
-  if (!o.dbPath.empty()) {
-    const std::u16string wide = Utf8ToUtf16(o.dbPath);
-    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
-      std::fprintf(stderr, "lumo check: the store path '%s' is not usable\n", o.dbPath.c_str());
-      return 2;
-    }
+  if (!o.dbPath.empty() && !UseStorePath(o.dbPath)) {
+    std::fprintf(stderr, "lumo check: the store path '%s' is not usable\n", o.dbPath.c_str());
+    return 2;
   }
   FORMULA_Init();
   const std::string name = Utf8ToGbk(o.name);

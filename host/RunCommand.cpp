@@ -30,6 +30,7 @@
 #include "SnapshotFile.h"
 #include "StandardStreams.h"
 #include "StoredParameters.h"
+#include "StorePath.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -265,12 +266,9 @@ int RunCommand(const RunOptions& o) {
   InstallMarketData(&data);
   InstallHostTables(&tables);
 
-  if (!o.dbPath.empty()) {
-    const std::u16string wide = Utf8ToUtf16(o.dbPath);
-    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
-      std::fprintf(stderr, "lumo: the store path '%s' is not usable\n", o.dbPath.c_str());
-      return 2;
-    }
+  if (!o.dbPath.empty() && !UseStorePath(o.dbPath)) {
+    std::fprintf(stderr, "lumo: the store path '%s' is not usable\n", o.dbPath.c_str());
+    return 2;
   }
   FORMULA_Init();
 

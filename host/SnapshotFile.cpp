@@ -41,52 +41,44 @@ bool WholeNumber(const std::string& text, double low, double high, double& v) {
   return ParseNumber(text, v) && v == std::trunc(v) && v >= low && v <= high;
 }
 
-Setter Float(size_t offset) {
-  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
+// A number field of type T: the text must pass check, which reads its value.
+template <class T, class Check>
+Setter NumberField(size_t offset, const char* need, Check check) {
+  return [offset, need, check](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
     double v;
-    if (!ParseNumber(text, v) || std::fabs(v) > FLT_MAX) {
-      why = "needs a number within single precision";
+    if (!check(text, v)) {
+      why = need;
       return false;
     }
-    Put(q, offset, static_cast<float>(v));
+    Put(q, offset, static_cast<T>(v));
     return true;
   };
+}
+
+Setter Float(size_t offset) {
+  return NumberField<float>(offset, "needs a number within single precision",
+                            [](const std::string& text, double& v) {
+                              return ParseNumber(text, v) && !(std::fabs(v) > FLT_MAX);
+                            });
 }
 
 Setter Double(size_t offset) {
-  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
-    double v;
-    if (!ParseNumber(text, v)) {
-      why = "needs a number";
-      return false;
-    }
-    Put(q, offset, v);
-    return true;
-  };
+  return NumberField<double>(offset, "needs a number",
+                             [](const std::string& text, double& v) { return ParseNumber(text, v); });
 }
 
 Setter Int32(size_t offset) {
-  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
-    double v;
-    if (!WholeNumber(text, INT32_MIN, INT32_MAX, v)) {
-      why = "needs a whole number -2147483648 to 2147483647";
-      return false;
-    }
-    Put(q, offset, static_cast<int32_t>(v));
-    return true;
-  };
+  return NumberField<int32_t>(offset, "needs a whole number -2147483648 to 2147483647",
+                              [](const std::string& text, double& v) {
+                                return WholeNumber(text, INT32_MIN, INT32_MAX, v);
+                              });
 }
 
 Setter Volume(size_t offset) {
-  return [offset](QUOTE_SNAPSHOT& q, const std::string& text, std::string& why) {
-    double v;
-    if (!WholeNumber(text, 0, UINT32_MAX, v)) {
-      why = "needs a whole number 0 to 4294967295";
-      return false;
-    }
-    Put(q, offset, static_cast<uint32_t>(v));
-    return true;
-  };
+  return NumberField<uint32_t>(offset, "needs a whole number 0 to 4294967295",
+                               [](const std::string& text, double& v) {
+                                 return WholeNumber(text, 0, UINT32_MAX, v);
+                               });
 }
 
 #define LUMO_AT(field) offsetof(QUOTE_SNAPSHOT, field)

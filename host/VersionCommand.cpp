@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "LumoCore.h"
+#include "StorePath.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -15,8 +16,7 @@ int VersionCommand(const std::string& dbOption, bool dbGiven) {
   std::string db = dbGiven ? dbOption : std::string();
   std::printf("lumo %s (LumoCore %s)\n", LUMO_BUILD_VERSION, LUMO_BUILD_VERSION);
   if (!db.empty()) {
-    const std::u16string wide = Utf8ToUtf16(db);
-    if (FORMULA_Init2(wide.c_str(), static_cast<int>(wide.size())) == 0) {
+    if (!UseStorePath(db)) {
       std::fprintf(stderr, "lumo version: the store path '%s' is not usable\n", db.c_str());
       return 2;
     }

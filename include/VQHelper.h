@@ -152,6 +152,9 @@ class LUMO_CLASS CAllocRegistry {
   // A small block in a slab slot (zero-filled when zero is true), recorded; null when it is
   // not small.
   void* AllocSlab(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor, bool zero);
+  // A recorded block of `bytes` within the byte limit: a slab slot when it is small, else
+  // storage of its own (zero-filled when zero is true).
+  void* AllocRecorded(size_t bytes, int32_t count, int32_t elemSize, ElementDestructor destructor, bool zero);
   // Frees a page the registry lets go of, unless detached slots of it are still out.
   static void ReleasePage(SlabPage* page);
   // The record slot of a registered block, or null.

@@ -88,6 +88,18 @@ bool DeclareOutput(CMyParser* p, const char* name, const LexLocation& at, CExpre
     return true;
 }
 
+// Declares the output and makes its statement; a text cannot be an output line.
+CStatement* OutputStatement(CMyParser* p, const char* name, const LexLocation& at, CExpress* expr,
+                            DECORATE* decorations) {
+    if (!DeclareOutput(p, name, at, expr, decorations)) return nullptr;
+    CStatement* statement = NewStatement(p, STATEMENT_OUTPUT, expr, name);
+    if (expr->IsStringType(p)) {
+        REPORT(p, at, MSG_STRING_OUTPUT);
+        return nullptr;
+    }
+    return statement;
+}
+
 }  // namespace
 
 CProgram* ActFirstStatement(CMyParser* p, CStatement* statement) {
@@ -130,26 +142,14 @@ CStatement* ActNamedOutput(CMyParser* p, const char* name, const LexLocation& at
         REPORT(p, at, MSG_NAME_IS_BUILTIN, name);
         return nullptr;
     }
-    if (!DeclareOutput(p, name, at, expr, decorations)) return nullptr;
-    CStatement* statement = NewStatement(p, STATEMENT_OUTPUT, expr, name);
-    if (expr->IsStringType(p)) {
-        REPORT(p, at, MSG_STRING_OUTPUT);
-        return nullptr;
-    }
-    return statement;
+    return OutputStatement(p, name, at, expr, decorations);
 }
 
 CStatement* ActUnnamedOutput(CMyParser* p, const LexLocation& at, CExpress* expr, DECORATE* decorations) {
     if (decorations) expr->m_decorate = *decorations;
     char name[OUTPUT_NAME_SIZE] = {};
     p->GetUnnameOutputName(name, (int)sizeof name);
-    if (!DeclareOutput(p, name, at, expr, decorations)) return nullptr;
-    CStatement* statement = NewStatement(p, STATEMENT_OUTPUT, expr, name);
-    if (expr->IsStringType(p)) {
-        REPORT(p, at, MSG_STRING_OUTPUT);
-        return nullptr;
-    }
-    return statement;
+    return OutputStatement(p, name, at, expr, decorations);
 }
 
 void ActErrorToken(CMyParser* p, int token, const LexLocation& at) {

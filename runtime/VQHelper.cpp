@@ -179,41 +179,30 @@ void* CAllocRegistry::AllocSlab(size_t bytes, int32_t count, int32_t elemSize, E
   return slot;
 }
 
-void* CAllocRegistry::AllocArray(int elemSize, int count) {
-  const size_t bytes = CheckedBytes(elemSize, count);
+void* CAllocRegistry::AllocRecorded(size_t bytes, int32_t count, int32_t elemSize,
+                                    ElementDestructor destructor, bool zero) {
   ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, true)) return slot;
-  void* block = NewStorage(bytes, true);
-  Insert(block, count, elemSize, nullptr);
-  return block;
-}
-
-void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
-  const size_t bytes = CheckedBytes(elemSize, count);
-  ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, count, elemSize, nullptr, false)) return slot;
-  void* block = NewStorage(bytes, false);
-  Insert(block, count, elemSize, nullptr);
-  return block;
-}
-
-void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
-  const size_t bytes = CheckedBytes(elemSize, count);
-  ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, count, elemSize, destructor, false)) return slot;
-  void* block = NewStorage(bytes, false);
+  if (void* slot = AllocSlab(bytes, count, elemSize, destructor, zero)) return slot;
+  void* block = NewStorage(bytes, zero);
   Insert(block, count, elemSize, destructor);
   return block;
 }
 
+void* CAllocRegistry::AllocArray(int elemSize, int count) {
+  return AllocRecorded(CheckedBytes(elemSize, count), count, elemSize, nullptr, true);
+}
+
+void* CAllocRegistry::AllocArrayForOverwrite(int elemSize, int count) {
+  return AllocRecorded(CheckedBytes(elemSize, count), count, elemSize, nullptr, false);
+}
+
+void* CAllocRegistry::AllocRegisteredArray(int elemSize, int count, ElementDestructor destructor) {
+  return AllocRecorded(CheckedBytes(elemSize, count), count, elemSize, destructor, false);
+}
+
 void* CAllocRegistry::AllocBlock(int size, ElementDestructor destructor) {
   if (size < 0) throw std::bad_array_new_length();
-  const size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
-  ReserveBytes(bytes);
-  if (void* slot = AllocSlab(bytes, 1, size, destructor, false)) return slot;
-  void* block = NewStorage(bytes, false);
-  Insert(block, 1, size, destructor);
-  return block;
+  return AllocRecorded(size == 0 ? 1 : static_cast<size_t>(size), 1, size, destructor, false);
 }
 
 void CAllocRegistry::DestroyAndFree(const ALLOC_RECORD& rec) {

@@ -62,20 +62,15 @@ void CProgram::AddStatement(CStatement* statement) { m_vecStatement.push_back(st
 
 CValue* CreateEmptyValue(CVQHelper* helper) { return Need(helper).New<CValue>(); }
 
-CValue* CreateNumberValue(double value, CVQHelper* helper) {
-  CVQHelper& h = Need(helper);
-  double* series = h.CreateDoubleArray(value);
-  CValue* v = h.New<CValue>();
-  v->m_nType = VALUE_NUMBER;
-  v->m_pSeries = series;
-  return v;
-}
-
 CValue* CreateSeriesValue(double* series, CVQHelper* helper) {
   CValue* v = Need(helper).New<CValue>();
   v->m_nType = VALUE_NUMBER;
   v->m_pSeries = series;
   return v;
+}
+
+CValue* CreateNumberValue(double value, CVQHelper* helper) {
+  return CreateSeriesValue(Need(helper).CreateDoubleArray(value), helper);
 }
 
 CValue* CreateStringValue(const char* text, CVQHelper* helper) {

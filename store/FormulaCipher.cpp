@@ -53,7 +53,23 @@ char* NewZeroBlock(VQHELPER::CAllocRegistry* owner, size_t size) {
   return static_cast<char*>(std::calloc(size, 1));
 }
 
+void FreeBlock(VQHELPER::CAllocRegistry* owner, char* block) {
+  if (owner == nullptr) {
+    std::free(block);
+  } else {
+    owner->FreeBlock(block);
+  }
+}
+
 bool HasText(const char* p) { return p != nullptr && p[0] != '\0'; }
+
+// The record's password and source as they stand; false (nothing to do) unless both hold text.
+bool ReadBothTexts(const FORMULA* f, char** pwd, char** src) {
+  if (f == nullptr) return false;
+  *pwd = f->pwd;
+  *src = f->src;
+  return HasText(*pwd) && HasText(*src);
+}
 
 }  // namespace
 
@@ -138,10 +154,9 @@ void DecryptString(const std::string* hex, char* out, int* outSize, const char* 
 }
 
 void EncryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOld) {
-  if (f == nullptr) return;
-  char* const oldPwd = f->pwd;
-  char* const oldSrc = f->src;
-  if (!HasText(oldPwd) || !HasText(oldSrc)) return;
+  char* oldPwd;
+  char* oldSrc;
+  if (!ReadBothTexts(f, &oldPwd, &oldSrc)) return;
 
   SecretText passphrase;
   ReadCipherPassphrase(&passphrase);
@@ -159,13 +174,8 @@ void EncryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOl
   char* newPwd = NewZeroBlock(owner, hexPwd.size() + 16);
   char* newSrc = NewZeroBlock(owner, hexSrc.size() + 16);
   if (newPwd == nullptr || newSrc == nullptr) {
-    if (owner == nullptr) {
-      std::free(newPwd);
-      std::free(newSrc);
-    } else {
-      owner->FreeBlock(newPwd);
-      owner->FreeBlock(newSrc);
-    }
+    FreeBlock(owner, newPwd);
+    FreeBlock(owner, newSrc);
     return;
   }
   std::memcpy(newPwd, hexPwd.data(), hexPwd.size());
@@ -179,10 +189,9 @@ void EncryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOl
 }
 
 void DecryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOld) {
-  if (f == nullptr) return;
-  char* const oldPwd = f->pwd;
-  char* const oldSrc = f->src;
-  if (!HasText(oldPwd) || !HasText(oldSrc)) return;
+  char* oldPwd;
+  char* oldSrc;
+  if (!ReadBothTexts(f, &oldPwd, &oldSrc)) return;
 
   SecretText passphrase;
   ReadCipherPassphrase(&passphrase);
@@ -205,9 +214,7 @@ void DecryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOl
     int m = static_cast<int>(storedSrc.size());
     clearSrc = NewZeroBlock(owner, static_cast<size_t>(m));
     if (clearSrc == nullptr) {
-      if (clearPwd != oldPwd) {
-        if (owner == nullptr) std::free(clearPwd); else owner->FreeBlock(clearPwd);
-      }
+      if (clearPwd != oldPwd) FreeBlock(owner, clearPwd);
       return;
     }
     DecryptString(&storedSrc, clearSrc, &m, sourceKey.c_str());
