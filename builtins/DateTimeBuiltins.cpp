@@ -63,45 +63,21 @@ int ParsePeriodName(const char* text) {
 
 int CompareInt(int a, int b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-LUMO_HANDLER(Builtin_DATE) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarDateNumbers);
-}
+// A handler that is one kernel over the bars' dates and times: one row of the table below.
+#define LUMO_BAR_HANDLER(fn, kernel)                             \
+  LUMO_HANDLER(fn) {                                             \
+    (void)index, (void)func, (void)payloads, (void)payloadCount; \
+    return FromBars(parser, barCount, out, kernel);              \
+  }
 
-LUMO_HANDLER(Builtin_TIME) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarTimesOfDay);
-}
-
-LUMO_HANDLER(Builtin_YEAR) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarYears);
-}
-
-LUMO_HANDLER(Builtin_MONTH) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarMonths);
-}
-
-LUMO_HANDLER(Builtin_WEEK) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarWeekdays);
-}
-
-LUMO_HANDLER(Builtin_DAY) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarDays);
-}
-
-LUMO_HANDLER(Builtin_HOUR) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarHours);
-}
-
-LUMO_HANDLER(Builtin_MINUTE) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  return FromBars(parser, barCount, out, k::BarMinutes);
-}
+LUMO_BAR_HANDLER(Builtin_DATE, k::BarDateNumbers)
+LUMO_BAR_HANDLER(Builtin_TIME, k::BarTimesOfDay)
+LUMO_BAR_HANDLER(Builtin_YEAR, k::BarYears)
+LUMO_BAR_HANDLER(Builtin_MONTH, k::BarMonths)
+LUMO_BAR_HANDLER(Builtin_WEEK, k::BarWeekdays)
+LUMO_BAR_HANDLER(Builtin_DAY, k::BarDays)
+LUMO_BAR_HANDLER(Builtin_HOUR, k::BarHours)
+LUMO_BAR_HANDLER(Builtin_MINUTE, k::BarMinutes)
 
 LUMO_HANDLER(Builtin_PERIOD) {
   (void)index, (void)func, (void)payloads, (void)payloadCount;

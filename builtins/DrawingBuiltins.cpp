@@ -129,6 +129,13 @@ double* NewSeries(CMyParserBase* parser) {
 
 }  // namespace
 
+// A handler that is one shared drawing step with its draw type: one row of the table.
+#define LUMO_DRAW_HANDLER(fn, draw, ...)                                   \
+  LUMO_HANDLER(fn) {                                                       \
+    (void)parser, (void)index;                                             \
+    return draw(barCount, out, func, payloads, payloadCount, __VA_ARGS__); \
+  }
+
 LUMO_HANDLER(Builtin_POLYLINE) {
   (void)parser, (void)index, (void)out;
   DrawCall c(func, payloads, payloadCount, 2, DRAWTYPE_POLYLINE, 2);
@@ -203,15 +210,8 @@ void* Rectangle(int barCount, void* out, CFunction* func, void* const* payloads,
 
 }  // namespace
 
-LUMO_HANDLER(Builtin_DRAWKLINE) {
-  (void)parser, (void)index;
-  return CopyFour(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWKLINE);
-}
-
-LUMO_HANDLER(Builtin_DRAWBARCHART) {
-  (void)parser, (void)index;
-  return CopyFour(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWBARCHART);
-}
+LUMO_DRAW_HANDLER(Builtin_DRAWKLINE, CopyFour, DRAWTYPE_DRAWKLINE)
+LUMO_DRAW_HANDLER(Builtin_DRAWBARCHART, CopyFour, DRAWTYPE_DRAWBARCHART)
 
 LUMO_HANDLER(Builtin_STICKLINE) {
   (void)parser, (void)index;
@@ -228,40 +228,13 @@ LUMO_HANDLER(Builtin_STICKLINE) {
   return out;
 }
 
-LUMO_HANDLER(Builtin_DRAWICON) {
-  (void)parser, (void)index;
-  return TwoAtMarks(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWICON);
-}
-
-LUMO_HANDLER(Builtin_DRAWNUMBER) {
-  (void)parser, (void)index;
-  return TwoAtMarks(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWNUMBER);
-}
-
-LUMO_HANDLER(Builtin_DRAWTEXT) {
-  (void)parser, (void)index;
-  return TextAtMarks(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWTEXT, 3, 1);
-}
-
-LUMO_HANDLER(Builtin_DRAWFLAGTEXT) {
-  (void)parser, (void)index;
-  return TextAtMarks(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWFLAGTEXT, 3, 1);
-}
-
-LUMO_HANDLER(Builtin_DRAWMOVETEXT) {
-  (void)parser, (void)index;
-  return TextAtMarks(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWMOVETEXT, 2, 0);
-}
-
-LUMO_HANDLER(Builtin_DRAWTEXTABS) {
-  (void)parser, (void)index;
-  return TextAtPosition(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWTEXTABS);
-}
-
-LUMO_HANDLER(Builtin_DRAWTEXTREL) {
-  (void)parser, (void)index;
-  return TextAtPosition(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWTEXTREL);
-}
+LUMO_DRAW_HANDLER(Builtin_DRAWICON, TwoAtMarks, DRAWTYPE_DRAWICON)
+LUMO_DRAW_HANDLER(Builtin_DRAWNUMBER, TwoAtMarks, DRAWTYPE_DRAWNUMBER)
+LUMO_DRAW_HANDLER(Builtin_DRAWTEXT, TextAtMarks, DRAWTYPE_DRAWTEXT, 3, 1)
+LUMO_DRAW_HANDLER(Builtin_DRAWFLAGTEXT, TextAtMarks, DRAWTYPE_DRAWFLAGTEXT, 3, 1)
+LUMO_DRAW_HANDLER(Builtin_DRAWMOVETEXT, TextAtMarks, DRAWTYPE_DRAWMOVETEXT, 2, 0)
+LUMO_DRAW_HANDLER(Builtin_DRAWTEXTABS, TextAtPosition, DRAWTYPE_DRAWTEXTABS)
+LUMO_DRAW_HANDLER(Builtin_DRAWTEXTREL, TextAtPosition, DRAWTYPE_DRAWTEXTREL)
 
 LUMO_HANDLER(Builtin_DRAWTEXT_FIX) {
   (void)parser, (void)index;
@@ -309,15 +282,8 @@ LUMO_HANDLER(Builtin_STRIP) {
   return out;
 }
 
-LUMO_HANDLER(Builtin_DRAWRECTABS) {
-  (void)parser, (void)index;
-  return Rectangle(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWRECTABS);
-}
-
-LUMO_HANDLER(Builtin_DRAWRECTREL) {
-  (void)parser, (void)index;
-  return Rectangle(barCount, out, func, payloads, payloadCount, DRAWTYPE_DRAWRECTREL);
-}
+LUMO_DRAW_HANDLER(Builtin_DRAWRECTABS, Rectangle, DRAWTYPE_DRAWRECTABS)
+LUMO_DRAW_HANDLER(Builtin_DRAWRECTREL, Rectangle, DRAWTYPE_DRAWRECTREL)
 
 LUMO_HANDLER(Builtin_DRAWBAND) {
   (void)parser, (void)index;

@@ -144,6 +144,13 @@ class BlockList {
 
 const char kSeparator[] = "、";
 
+// 1 when the security's field starts with the text argument, else 0.
+double FieldStartsWith(CMyParserBase* parser, std::string_view (*field)(const CMyParserBase&),
+                       void* const* payloads, int payloadCount) {
+  const std::string* text = TextArg(payloads, payloadCount);
+  return parser != nullptr && text != nullptr && StartsWith(field(*parser), *text) ? 1.0 : 0.0;
+}
+
 }  // namespace
 
 void MakeSecurityKey(uint32_t market, const char* code, std::string& out) {
@@ -275,53 +282,29 @@ LUMO_HANDLER(Builtin_UNDERLYINGMARKET) {
 
 LUMO_HANDLER(Builtin_CODELIKE) {
   (void)index, (void)func;
-  const std::string* text = TextArg(payloads, payloadCount);
-  const bool like = parser != nullptr && text != nullptr && StartsWith(CodeOf(*parser), *text);
-  return FillNumber(out, barCount, like ? 1.0 : 0.0);
+  return FillNumber(out, barCount, FieldStartsWith(parser, CodeOf, payloads, payloadCount));
 }
 
 LUMO_HANDLER(Builtin_NAMELIKE) {
   (void)index, (void)func;
-  const std::string* text = TextArg(payloads, payloadCount);
-  const bool like = parser != nullptr && text != nullptr && StartsWith(NameOf(*parser), *text);
-  return FillNumber(out, barCount, like ? 1.0 : 0.0);
+  return FillNumber(out, barCount, FieldStartsWith(parser, NameOf, payloads, payloadCount));
 }
 
-LUMO_HANDLER(Builtin_HYBLOCK) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockNames(parser, BLOCK_KIND_INDUSTRY, *static_cast<std::string*>(out));
-  return out;
-}
+// A handler whose text is the names (or leading securities) of the security's blocks of one
+// kind: one row of the table.
+#define LUMO_BLOCK_TEXT_HANDLER(fn, join, kind)                                   \
+  LUMO_HANDLER(fn) {                                                              \
+    (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount; \
+    if (out != nullptr) join(parser, kind, *static_cast<std::string*>(out));      \
+    return out;                                                                   \
+  }
 
-LUMO_HANDLER(Builtin_GNBLOCK) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockNames(parser, BLOCK_KIND_CONCEPT, *static_cast<std::string*>(out));
-  return out;
-}
-
-LUMO_HANDLER(Builtin_DQBLOCK) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockNames(parser, BLOCK_KIND_REGION, *static_cast<std::string*>(out));
-  return out;
-}
-
-LUMO_HANDLER(Builtin_HYBLOCKLEAD) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockLeads(parser, BLOCK_KIND_INDUSTRY, *static_cast<std::string*>(out));
-  return out;
-}
-
-LUMO_HANDLER(Builtin_GNBLOCKLEAD) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockLeads(parser, BLOCK_KIND_CONCEPT, *static_cast<std::string*>(out));
-  return out;
-}
-
-LUMO_HANDLER(Builtin_DQBLOCKLEAD) {
-  (void)index, (void)barCount, (void)func, (void)payloads, (void)payloadCount;
-  if (out != nullptr) JoinBlockLeads(parser, BLOCK_KIND_REGION, *static_cast<std::string*>(out));
-  return out;
-}
+LUMO_BLOCK_TEXT_HANDLER(Builtin_HYBLOCK, JoinBlockNames, BLOCK_KIND_INDUSTRY)
+LUMO_BLOCK_TEXT_HANDLER(Builtin_GNBLOCK, JoinBlockNames, BLOCK_KIND_CONCEPT)
+LUMO_BLOCK_TEXT_HANDLER(Builtin_DQBLOCK, JoinBlockNames, BLOCK_KIND_REGION)
+LUMO_BLOCK_TEXT_HANDLER(Builtin_HYBLOCKLEAD, JoinBlockLeads, BLOCK_KIND_INDUSTRY)
+LUMO_BLOCK_TEXT_HANDLER(Builtin_GNBLOCKLEAD, JoinBlockLeads, BLOCK_KIND_CONCEPT)
+LUMO_BLOCK_TEXT_HANDLER(Builtin_DQBLOCKLEAD, JoinBlockLeads, BLOCK_KIND_REGION)
 
 LUMO_HANDLER(Builtin_GNBLOCKNUM) {
   (void)index, (void)func, (void)payloads, (void)payloadCount;

@@ -22,6 +22,17 @@ inline bool IsNull(double v) { return v == kNull; }
 inline bool IsTrue(double v) { return !IsNull(v) && !VQHELPER::CVQHelper::IsZero(v); }
 inline bool IsOn(double v) { return TruncToInt32(v) == 1; }
 
+// An `open` bar opens the latch; a `fire` bar while it is open gives 1 and closes it, any
+// other bar gives 0.
+inline double Latch(bool open, bool fire, bool& latch) {
+  if (open) latch = true;
+  if (fire && latch) {
+    latch = false;
+    return 1.0;
+  }
+  return 0.0;
+}
+
 // The signal marks of FILTER and FILTERX's first pass.
 void Marks(const double* x, int64_t bars, double* out) {
   for (int64_t i = 0; i < bars; ++i) out[i] = IsTrue(x[i]) ? 1.0 : 0.0;
@@ -75,22 +86,10 @@ void TwoSignalFilter(const double* a, const double* b, const double* m, int coun
     const bool buy = IsOn(a[i]), sell = IsOn(b[i]);
     switch (TruncToInt32(m[i])) {
       case 1:
-        if (sell) buyOpen = true;
-        if (buy && buyOpen) {
-          out[i] = 1.0;
-          buyOpen = false;
-        } else {
-          out[i] = 0.0;
-        }
+        out[i] = Latch(sell, buy, buyOpen);
         break;
       case 2:
-        if (buy) sellOpen = true;
-        if (sell && sellOpen) {
-          out[i] = 1.0;
-          sellOpen = false;
-        } else {
-          out[i] = 0.0;
-        }
+        out[i] = Latch(buy, sell, sellOpen);
         break;
       case 0: {
         if (sell) buyOpen = true;
@@ -138,25 +137,13 @@ void FourSignalFilter(const double* a, const double* b, const double* c, const d
         }
         break;
       case 2:
-        if (sa) f2 = true;
-        if (sb && f2) {
-          out[i] = 1.0;
-          f2 = false;
-        } else {
-          out[i] = 0.0;
-        }
+        out[i] = Latch(sa, sb, f2);
         break;
       case 3:
         out[i] = sc && (f1 || sa) ? 1.0 : 0.0;
         break;
       case 4:
-        if (sa) f3 = true;
-        if (sb && f3) {
-          out[i] = 1.0;
-          f3 = false;
-        } else {
-          out[i] = 0.0;
-        }
+        out[i] = Latch(sa, sb, f3);
         break;
       case 0:
         out[i] = sa || sb || sc || sd ? 1.0 : 0.0;
