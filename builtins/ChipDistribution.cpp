@@ -31,6 +31,20 @@ k::ChipBars ViewOf(const BarFieldArrays& f) {
   return k::ChipBars{f.high.data(), f.low.data(), f.close.data(), f.amount.data()};
 }
 
+// Runs compute over the first need argument series and the engine's bar fields, when the
+// call carries the series and the engine has the chip data; the output stays as it arrived
+// otherwise.
+template <int need, class Compute>
+void* OverChips(const CMyParserBase* parser, int barCount, void* out, void* const* payloads,
+                int payloadCount, Compute compute) {
+  const double* args[need];
+  if (!SeriesArgs(out, payloads, payloadCount, need, args) || !ChipDataPresent(parser, barCount)) return out;
+  BarFieldArrays f;
+  ReadBarFields(parser->m_pKLine, barCount, &f);
+  compute(ViewOf(f), args, static_cast<double*>(out));
+  return out;
+}
+
 }  // namespace
 
 bool GetPriceRange(CMyParserBase* parser, int barCount, double* maxHigh, double* minLow) {
@@ -45,20 +59,16 @@ bool GetPriceRange(CMyParserBase* parser, int barCount, double* maxHigh, double*
 
 LUMO_HANDLER(Builtin_COST) {
   (void)index, (void)func;
-  const double* args[1];
-  if (!SeriesArgs(out, payloads, payloadCount, 1, args) || !ChipDataPresent(parser, barCount)) return out;
-  BarFieldArrays f;
-  ReadBarFields(parser->m_pKLine, barCount, &f);
-  k::ChipCost(ViewOf(f), parser->m_pTurnover, args[0], barCount, static_cast<double*>(out));
-  return out;
+  return OverChips<1>(parser, barCount, out, payloads, payloadCount,
+                      [&](const k::ChipBars& bars, const double* const* a, double* o) {
+                        k::ChipCost(bars, parser->m_pTurnover, a[0], barCount, o);
+                      });
 }
 
 LUMO_HANDLER(Builtin_COSTEX) {
   (void)index, (void)func;
-  const double* args[2];
-  if (!SeriesArgs(out, payloads, payloadCount, 2, args) || !ChipDataPresent(parser, barCount)) return out;
-  BarFieldArrays f;
-  ReadBarFields(parser->m_pKLine, barCount, &f);
-  k::ChipCostEx(ViewOf(f), parser->m_pTurnover, args[0], args[1], barCount, static_cast<double*>(out));
-  return out;
+  return OverChips<2>(parser, barCount, out, payloads, payloadCount,
+                      [&](const k::ChipBars& bars, const double* const* a, double* o) {
+                        k::ChipCostEx(bars, parser->m_pTurnover, a[0], a[1], barCount, o);
+                      });
 }

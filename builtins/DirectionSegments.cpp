@@ -39,30 +39,19 @@ void* Segments(QuoteHandler valueHandler, k::SegmentMember member, CMyParserBase
 
 }  // namespace
 
-LUMO_HANDLER(Builtin_DHIGH) {
-  (void)payloads, (void)payloadCount;
-  return Segments(HighSeries, k::SegmentMember::kHigh, parser, index, barCount, out, func);
-}
+// A handler that is one member of the direction segments, read from the series of valueHandler
+// (null: the close): one row of the table.
+#define LUMO_SEGMENT_HANDLER(fn, valueHandler, member)                         \
+  LUMO_HANDLER(fn) {                                                           \
+    (void)payloads, (void)payloadCount;                                        \
+    return Segments(valueHandler, member, parser, index, barCount, out, func); \
+  }
 
-LUMO_HANDLER(Builtin_DLOW) {
-  (void)payloads, (void)payloadCount;
-  return Segments(Builtin_LOW, k::SegmentMember::kLow, parser, index, barCount, out, func);
-}
-
-LUMO_HANDLER(Builtin_DCLOSE) {
-  (void)payloads, (void)payloadCount;
-  return Segments(nullptr, k::SegmentMember::kClose, parser, index, barCount, out, func);
-}
-
-LUMO_HANDLER(Builtin_DOPEN) {
-  (void)payloads, (void)payloadCount;
-  return Segments(Builtin_OPEN, k::SegmentMember::kOpen, parser, index, barCount, out, func);
-}
-
-LUMO_HANDLER(Builtin_DVOL) {
-  (void)payloads, (void)payloadCount;
-  return Segments(Builtin_VOL, k::SegmentMember::kVolume, parser, index, barCount, out, func);
-}
+LUMO_SEGMENT_HANDLER(Builtin_DHIGH, HighSeries, k::SegmentMember::kHigh)
+LUMO_SEGMENT_HANDLER(Builtin_DLOW, Builtin_LOW, k::SegmentMember::kLow)
+LUMO_SEGMENT_HANDLER(Builtin_DCLOSE, nullptr, k::SegmentMember::kClose)
+LUMO_SEGMENT_HANDLER(Builtin_DOPEN, Builtin_OPEN, k::SegmentMember::kOpen)
+LUMO_SEGMENT_HANDLER(Builtin_DVOL, Builtin_VOL, k::SegmentMember::kVolume)
 
 LUMO_HANDLER(Builtin_TR) {
   (void)index, (void)func, (void)payloads, (void)payloadCount;

@@ -35,51 +35,58 @@ bool Gather(const CMyParserBase* parser, int barCount, ProfitInputs* in) {
   return true;
 }
 
+// Runs compute over the first need argument series and the gathered fields, when the call
+// carries the series and the engine has bars; the output stays as it arrived otherwise.
+template <int need, class Compute>
+void* OverInputs(const CMyParserBase* parser, int barCount, void* out, void* const* payloads,
+                 int payloadCount, Compute compute) {
+  const double* args[need];
+  ProfitInputs in;
+  if (!SeriesArgs(out, payloads, payloadCount, need, args) || !Gather(parser, barCount, &in)) return out;
+  compute(in, args, static_cast<double*>(out));
+  return out;
+}
+
 }  // namespace
 
 LUMO_HANDLER(Builtin_WINNEREX) {
   (void)index, (void)func;
-  const double* args[1];
-  ProfitInputs in;
-  if (!SeriesArgs(out, payloads, payloadCount, 1, args) || !Gather(parser, barCount, &in)) return out;
-  k::WinnerEx(in.View(), args[0], barCount, static_cast<double*>(out));
-  return out;
+  return OverInputs<1>(parser, barCount, out, payloads, payloadCount,
+                       [&](const ProfitInputs& in, const double* const* a, double* o) {
+                         k::WinnerEx(in.View(), a[0], barCount, o);
+                       });
 }
 
 LUMO_HANDLER(Builtin_WINNER) {
   (void)index, (void)func;
-  const double* args[1];
-  ProfitInputs in;
-  if (!SeriesArgs(out, payloads, payloadCount, 1, args) || !Gather(parser, barCount, &in)) return out;
-  k::Winner(in.View(), args[0], barCount, static_cast<double*>(out));
-  return out;
+  return OverInputs<1>(parser, barCount, out, payloads, payloadCount,
+                       [&](const ProfitInputs& in, const double* const* a, double* o) {
+                         k::Winner(in.View(), a[0], barCount, o);
+                       });
 }
 
 LUMO_HANDLER(Builtin_LWINNER) {
   (void)index, (void)func;
-  const double* args[2];
-  ProfitInputs in;
-  if (!SeriesArgs(out, payloads, payloadCount, 2, args) || !Gather(parser, barCount, &in)) return out;
-  k::WinnerWork work;
-  k::LastWinner(in.View(), args[0], args[1], barCount, static_cast<double*>(out), work);
-  return out;
+  return OverInputs<2>(parser, barCount, out, payloads, payloadCount,
+                       [&](const ProfitInputs& in, const double* const* a, double* o) {
+                         k::WinnerWork work;
+                         k::LastWinner(in.View(), a[0], a[1], barCount, o, work);
+                       });
 }
 
 LUMO_HANDLER(Builtin_PWINNER) {
   (void)index, (void)func;
-  const double* args[2];
-  ProfitInputs in;
-  if (!SeriesArgs(out, payloads, payloadCount, 2, args) || !Gather(parser, barCount, &in)) return out;
-  k::WinnerWork work;
-  k::PastWinner(in.View(), args[0], args[1], barCount, static_cast<double*>(out), work);
-  return out;
+  return OverInputs<2>(parser, barCount, out, payloads, payloadCount,
+                       [&](const ProfitInputs& in, const double* const* a, double* o) {
+                         k::WinnerWork work;
+                         k::PastWinner(in.View(), a[0], a[1], barCount, o, work);
+                       });
 }
 
 LUMO_HANDLER(Builtin_PPART) {
   (void)index, (void)func;
-  const double* args[1];
-  ProfitInputs in;
-  if (!SeriesArgs(out, payloads, payloadCount, 1, args) || !Gather(parser, barCount, &in)) return out;
-  k::ProfitPart(in.fields.amount.data(), in.shares.data(), args[0], barCount, static_cast<double*>(out));
-  return out;
+  return OverInputs<1>(parser, barCount, out, payloads, payloadCount,
+                       [&](const ProfitInputs& in, const double* const* a, double* o) {
+                         k::ProfitPart(in.fields.amount.data(), in.shares.data(), a[0], barCount, o);
+                       });
 }

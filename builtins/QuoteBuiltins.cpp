@@ -81,37 +81,29 @@ double VolumeDivisor(const STOCK_INFO& info) {
 
 }  // namespace
 
-LUMO_HANDLER(HighSeries) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromRawOrBars(parser, barCount, out, HighOf);
-  return out;
-}
+// A handler that copies one field of the bars (or of the index's bars): one row of the table.
+#define LUMO_QUOTE_HANDLER(fn, from, ...)                        \
+  LUMO_HANDLER(fn) {                                             \
+    (void)index, (void)func, (void)payloads, (void)payloadCount; \
+    from(parser, barCount, out, __VA_ARGS__);                    \
+    return out;                                                  \
+  }
+
+LUMO_QUOTE_HANDLER(HighSeries, FromRawOrBars, HighOf)
 
 LUMO_HANDLER(Builtin_H) { return HighSeries(parser, index, barCount, out, func, payloads, payloadCount); }
 
-LUMO_HANDLER(Builtin_CLOSE) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromRawOrBars(parser, barCount, out, CloseOf);
-  return out;
-}
+LUMO_QUOTE_HANDLER(Builtin_CLOSE, FromRawOrBars, CloseOf)
 
 LUMO_HANDLER(Builtin_C) {
   return Builtin_CLOSE(parser, index, barCount, out, func, payloads, payloadCount);
 }
 
-LUMO_HANDLER(Builtin_LOW) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, LowOf);
-  return out;
-}
+LUMO_QUOTE_HANDLER(Builtin_LOW, FromBars, LowOf)
 
 LUMO_HANDLER(Builtin_L) { return Builtin_LOW(parser, index, barCount, out, func, payloads, payloadCount); }
 
-LUMO_HANDLER(Builtin_OPEN) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, OpenOf);
-  return out;
-}
+LUMO_QUOTE_HANDLER(Builtin_OPEN, FromBars, OpenOf)
 
 LUMO_HANDLER(Builtin_O) { return Builtin_OPEN(parser, index, barCount, out, func, payloads, payloadCount); }
 
@@ -124,74 +116,15 @@ LUMO_HANDLER(Builtin_VOL) {
 
 LUMO_HANDLER(Builtin_V) { return Builtin_VOL(parser, index, barCount, out, func, payloads, payloadCount); }
 
-LUMO_HANDLER(Builtin_VOL2) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, VolumeOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_AMOUNT) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, AmountOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_ADVANCE) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, AdvanceOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_DECLINE) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromBars(parser, barCount, out, DeclineOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXO) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, OpenOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXH) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, HighOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXL) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, LowOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXC) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, CloseOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXA) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, AmountOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXV) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, VolumeOf, 100.0);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXADV) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, AdvanceOf);
-  return out;
-}
-
-LUMO_HANDLER(Builtin_INDEXDEC) {
-  (void)index, (void)func, (void)payloads, (void)payloadCount;
-  FromIndexBars(parser, barCount, out, DeclineOf);
-  return out;
-}
+LUMO_QUOTE_HANDLER(Builtin_VOL2, FromBars, VolumeOf)
+LUMO_QUOTE_HANDLER(Builtin_AMOUNT, FromBars, AmountOf)
+LUMO_QUOTE_HANDLER(Builtin_ADVANCE, FromBars, AdvanceOf)
+LUMO_QUOTE_HANDLER(Builtin_DECLINE, FromBars, DeclineOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXO, FromIndexBars, OpenOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXH, FromIndexBars, HighOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXL, FromIndexBars, LowOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXC, FromIndexBars, CloseOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXA, FromIndexBars, AmountOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXV, FromIndexBars, VolumeOf, 100.0)
+LUMO_QUOTE_HANDLER(Builtin_INDEXADV, FromIndexBars, AdvanceOf)
+LUMO_QUOTE_HANDLER(Builtin_INDEXDEC, FromIndexBars, DeclineOf)

@@ -38,6 +38,15 @@ void* Cut(bool left, int barCount, void* out, CFunction* func, void* const* payl
   return out;
 }
 
+// UPPERSTR and LOWERSTR: the text with its letters folded by fold.
+void* CaseOf(std::string (*fold)(std::string_view), void* out, CFunction* func, void* const* payloads,
+             int payloadCount) {
+  const CallArgs a = CallArgs::Fixed(func, payloads, payloadCount, 1, false);
+  const std::string* s = a.String(0);
+  if (out != nullptr && s != nullptr) *TextOut(out) = fold(*s);
+  return out;
+}
+
 // CON2STR and its forms: the number text of the last bar's value.
 void LastValueText(int barCount, void* out, const double* x, const double* n, double fixedN) {
   if (out == nullptr || barCount < 1 || x == nullptr) return;
@@ -98,18 +107,12 @@ LUMO_HANDLER(Builtin_STRCAT) {
 
 LUMO_HANDLER(Builtin_UPPERSTR) {
   (void)parser, (void)index, (void)barCount;
-  const CallArgs a = CallArgs::Fixed(func, payloads, payloadCount, 1, false);
-  const std::string* s = a.String(0);
-  if (out != nullptr && s != nullptr) *TextOut(out) = GbkToUpper(*s);
-  return out;
+  return CaseOf(GbkToUpper, out, func, payloads, payloadCount);
 }
 
 LUMO_HANDLER(Builtin_LOWERSTR) {
   (void)parser, (void)index, (void)barCount;
-  const CallArgs a = CallArgs::Fixed(func, payloads, payloadCount, 1, false);
-  const std::string* s = a.String(0);
-  if (out != nullptr && s != nullptr) *TextOut(out) = GbkToLower(*s);
-  return out;
+  return CaseOf(GbkToLower, out, func, payloads, payloadCount);
 }
 
 LUMO_HANDLER(Builtin_STRCMP) {

@@ -54,6 +54,19 @@ bool ReadTurns(CMyParserBase* parser, int index, int barCount, void* out, void* 
   return true;
 }
 
+// Runs compute over the turns of a PEAK-family call and its M series, when the call carries
+// them; the output stays as it arrived otherwise.
+template <class Compute>
+void* OverTurns(CMyParserBase* parser, int index, int barCount, void* out, void* const* payloads,
+                int payloadCount, Compute compute) {
+  Turns t;
+  const double* m = nullptr;
+  if (ReadTurns(parser, index, barCount, out, payloads, payloadCount, &m, &t)) {
+    compute(t, m, static_cast<double*>(out));
+  }
+  return out;
+}
+
 }  // namespace
 
 LUMO_HANDLER(Builtin_ZIG) {
@@ -68,40 +81,32 @@ LUMO_HANDLER(Builtin_FLATZIG) {
 
 LUMO_HANDLER(Builtin_PEAK) {
   (void)func;
-  Turns t;
-  const double* m = nullptr;
-  if (ReadTurns(parser, index, barCount, out, payloads, payloadCount, &m, &t)) {
-    k::LatestPeak(t.z.data(), t.f.data(), m, barCount, static_cast<double*>(out));
-  }
-  return out;
+  return OverTurns(parser, index, barCount, out, payloads, payloadCount,
+                   [&](const Turns& t, const double* m, double* o) {
+                     k::LatestPeak(t.z.data(), t.f.data(), m, barCount, o);
+                   });
 }
 
 LUMO_HANDLER(Builtin_PEAKBARS) {
   (void)func;
-  Turns t;
-  const double* m = nullptr;
-  if (ReadTurns(parser, index, barCount, out, payloads, payloadCount, &m, &t)) {
-    k::BarsSinceTurn(t.f.data(), 1.0, m, barCount, static_cast<double*>(out));
-  }
-  return out;
+  return OverTurns(parser, index, barCount, out, payloads, payloadCount,
+                   [&](const Turns& t, const double* m, double* o) {
+                     k::BarsSinceTurn(t.f.data(), 1.0, m, barCount, o);
+                   });
 }
 
 LUMO_HANDLER(Builtin_TROUGH) {
   (void)func;
-  Turns t;
-  const double* m = nullptr;
-  if (ReadTurns(parser, index, barCount, out, payloads, payloadCount, &m, &t)) {
-    k::NthTroughValue(t.z.data(), t.f.data(), m, barCount, static_cast<double*>(out));
-  }
-  return out;
+  return OverTurns(parser, index, barCount, out, payloads, payloadCount,
+                   [&](const Turns& t, const double* m, double* o) {
+                     k::NthTroughValue(t.z.data(), t.f.data(), m, barCount, o);
+                   });
 }
 
 LUMO_HANDLER(Builtin_TROUGHBARS) {
   (void)func;
-  Turns t;
-  const double* m = nullptr;
-  if (ReadTurns(parser, index, barCount, out, payloads, payloadCount, &m, &t)) {
-    k::BarsSinceTurn(t.f.data(), 0.0, m, barCount, static_cast<double*>(out));
-  }
-  return out;
+  return OverTurns(parser, index, barCount, out, payloads, payloadCount,
+                   [&](const Turns& t, const double* m, double* o) {
+                     k::BarsSinceTurn(t.f.data(), 0.0, m, barCount, o);
+                   });
 }
