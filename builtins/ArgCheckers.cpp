@@ -28,6 +28,13 @@ int ArgCount(const std::vector<CExpress*>* args) {
   return args == nullptr ? 0 : static_cast<int>(args->size());
 }
 
+// True, with the message, when the call has fewer than need arguments.
+bool TooFewArgs(const std::vector<CExpress*>* args, int need, std::string* msg) {
+  if (ArgCount(args) >= need) return false;
+  SetMessage(msg, "参数数量不足");
+  return true;
+}
+
 int TypeOf(CExpress* arg, CMyParserBase* parser) {
   return arg == nullptr ? VALUE_UNKNOWN : arg->GetValueType(parser);
 }
@@ -207,18 +214,12 @@ bool CheckArgs_DRAWTEXT(const std::vector<CExpress*>* args, CMyParserBase* parse
 
 bool CheckArgs_DRAWFLAGTEXT(const std::vector<CExpress*>* args, CMyParserBase* parser,
                             std::string* msg) {
-  if (ArgCount(args) < 3) {
-    SetMessage(msg, "参数数量不足");
-    return false;
-  }
+  if (TooFewArgs(args, 3, msg)) return false;
   return CheckNumberNumberText(*args, parser, msg);
 }
 
 bool CheckArgs_DRAWMOVETEXT(const std::vector<CExpress*>* args, CMyParserBase* parser,
                             std::string* msg) {
-  if (ArgCount(args) < 2) {
-    SetMessage(msg, "参数数量不足");
-    return false;
-  }
+  if (TooFewArgs(args, 2, msg)) return false;
   return ExpectNumber(*args, 0, parser, msg) && ExpectText(*args, 1, parser, msg);
 }

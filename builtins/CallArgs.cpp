@@ -16,13 +16,18 @@ bool HasPayload(int type) {
 
 }  // namespace
 
-CallArgs CallArgs::Fixed(const CFunction* func, void* const* payloads, int payloadCount,
-                         int declared, bool drawing) {
+CallArgs CallArgs::Begin(const CFunction* func, void* const* payloads, int payloadCount) {
   CallArgs a;
   a.func_ = func;
   a.payloads_ = payloads;
   a.payloadCount_ = payloads != nullptr && payloadCount > 0 ? payloadCount : 0;
   a.typed_ = func != nullptr && !func->argValues.empty();
+  return a;
+}
+
+CallArgs CallArgs::Fixed(const CFunction* func, void* const* payloads, int payloadCount,
+                         int declared, bool drawing) {
+  CallArgs a = Begin(func, payloads, payloadCount);
   int next = 0;
   if (a.typed_) {
     const int values = static_cast<int>(func->argValues.size());
@@ -56,11 +61,7 @@ CallArgs CallArgs::Fixed(const CFunction* func, void* const* payloads, int paylo
 
 CallArgs CallArgs::Variadic(const CFunction* func, void* const* payloads, int payloadCount,
                             int fixedCount, bool drawing) {
-  CallArgs a;
-  a.func_ = func;
-  a.payloads_ = payloads;
-  a.payloadCount_ = payloads != nullptr && payloadCount > 0 ? payloadCount : 0;
-  a.typed_ = func != nullptr && !func->argValues.empty();
+  CallArgs a = Begin(func, payloads, payloadCount);
   if (a.typed_) {
     const int values = static_cast<int>(func->argValues.size());
     a.count_ = values - 1 - (drawing ? 1 : 0);

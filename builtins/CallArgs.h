@@ -35,6 +35,8 @@ class CallArgs {
   FORMULA_FUNCTION_OUTPUT* Block() const { return block_; }
 
  private:
+  // The call and its payloads, before its arguments are laid out.
+  static CallArgs Begin(const CFunction* func, void* const* payloads, int payloadCount);
   void* Payload(int i) const;
 
   const CFunction* func_ = nullptr;

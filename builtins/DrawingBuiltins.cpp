@@ -121,6 +121,13 @@ uint32_t CollectPairs(const CallArgs& args, int first, DRAW_PAIR* pairs) {
   return complete;
 }
 
+// The call's drawing block when it is of drawType and the call carries at least need
+// arguments; null otherwise.
+FORMULA_FUNCTION_OUTPUT* BlockOf(const CallArgs& args, uint32_t drawType, int need) {
+  FORMULA_FUNCTION_OUTPUT* block = args.Block();
+  return block != nullptr && block->drawType == drawType && args.count() >= need ? block : nullptr;
+}
+
 // A new series of the engine's registry, every bar null; null without a registry.
 double* NewSeries(CMyParserBase* parser) {
   if (parser == nullptr || parser->m_pHelper == nullptr) return nullptr;
@@ -362,8 +369,8 @@ LUMO_HANDLER(Builtin_DRAWBMP) {
 LUMO_HANDLER(Builtin_DRAWGBK) {
   (void)parser, (void)index;
   const CallArgs args = CallArgs::Fixed(func, payloads, payloadCount, 2, true);
-  FORMULA_FUNCTION_OUTPUT* block = args.Block();
-  if (block == nullptr || block->drawType != DRAWTYPE_DRAWGBK || args.count() < 2) return out;
+  FORMULA_FUNCTION_OUTPUT* block = BlockOf(args, DRAWTYPE_DRAWGBK, 2);
+  if (block == nullptr) return out;
   if (const std::string* text = args.String(1); text != nullptr && args.Type(1) == VALUE_STRING) {
     // 779 bytes at most, cut at a character boundary, always terminated; the rest zero.
     char field[DRAW_GBK_TEXT_SIZE] = {};
@@ -388,12 +395,19 @@ LUMO_HANDLER(Builtin_DRAWTWR) {
 
 namespace {
 
+// The colour series of a region's pairs, new in the engine's registry; null without one.
+double* PairColours(CMyParserBase* parser, const DRAW_PAIR* pairs, uint32_t pairCount, int barCount) {
+  double* colour = NewSeries(parser);
+  if (colour != nullptr) d::PairColour(pairs, static_cast<int>(pairCount), barCount, colour);
+  return colour;
+}
+
 // FLOATRGN and FLOATSTICK: the two leading series and the pairs after them.
 void* FloatRegion(CMyParserBase* parser, int barCount, void* out, CFunction* func,
                   void* const* payloads, int payloadCount, uint32_t drawType, bool copyFirst) {
   const CallArgs args = CallArgs::Variadic(func, payloads, payloadCount, 4, true);
-  FORMULA_FUNCTION_OUTPUT* block = args.Block();
-  if (block == nullptr || block->drawType != drawType || args.count() < 4) return out;
+  FORMULA_FUNCTION_OUTPUT* block = BlockOf(args, drawType, 4);
+  if (block == nullptr) return out;
   const double* first = args.Series(0);
   const double* second = args.Series(1);
   if (first == nullptr || second == nullptr) return out;
@@ -429,8 +443,8 @@ LUMO_HANDLER(Builtin_FLOATSTICK) {
 LUMO_HANDLER(Builtin_FILLRGN) {
   (void)index;
   const CallArgs args = CallArgs::Variadic(func, payloads, payloadCount, 4, true);
-  FORMULA_FUNCTION_OUTPUT* block = args.Block();
-  if (block == nullptr || block->drawType != DRAWTYPE_FILLRGN || args.count() < 4) return out;
+  FORMULA_FUNCTION_OUTPUT* block = BlockOf(args, DRAWTYPE_FILLRGN, 4);
+  if (block == nullptr) return out;
   const double* first = args.Series(0);
   const double* second = args.Series(1);
   if (first == nullptr || second == nullptr) return out;
@@ -438,10 +452,7 @@ LUMO_HANDLER(Builtin_FILLRGN) {
   part.first = first;
   part.second = second;
   part.pairCount = CollectPairs(args, 2, part.pairs);
-  part.color = NewSeries(parser);
-  if (part.color != nullptr) {
-    d::PairColour(part.pairs, static_cast<int>(part.pairCount), barCount, part.color);
-  }
+  part.color = PairColours(parser, part.pairs, part.pairCount, barCount);
   block->fillRgn = part;
   return out;
 }
@@ -449,17 +460,14 @@ LUMO_HANDLER(Builtin_FILLRGN) {
 LUMO_HANDLER(Builtin_PARTLINE) {
   (void)index;
   const CallArgs args = CallArgs::Variadic(func, payloads, payloadCount, 3, true);
-  FORMULA_FUNCTION_OUTPUT* block = args.Block();
-  if (block == nullptr || block->drawType != DRAWTYPE_PARTLINE || args.count() < 3) return out;
+  FORMULA_FUNCTION_OUTPUT* block = BlockOf(args, DRAWTYPE_PARTLINE, 3);
+  if (block == nullptr) return out;
   const double* price = args.Series(0);
   if (price == nullptr) return out;
   DRAW_PARTLINE_PART part = block->partLine;
   part.price = price;
   part.pairCount = CollectPairs(args, 1, part.pairs);
-  part.color = NewSeries(parser);
-  if (part.color != nullptr) {
-    d::PairColour(part.pairs, static_cast<int>(part.pairCount), barCount, part.color);
-  }
+  part.color = PairColours(parser, part.pairs, part.pairCount, barCount);
   block->partLine = part;
   return out;
 }

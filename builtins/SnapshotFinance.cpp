@@ -48,25 +48,17 @@ int CapitalCount(const CMyParserBase& p) {
 
 }  // namespace
 
-LUMO_HANDLER(Builtin_ASKPRICE) {
-  (void)index, (void)func;
-  return Levels(k::AskPrice, parser, barCount, out, payloads, payloadCount);
-}
+// A handler that reads one side of the quote's order book levels: one row of the table.
+#define LUMO_LEVEL_HANDLER(fn, kernel)                                    \
+  LUMO_HANDLER(fn) {                                                      \
+    (void)index, (void)func;                                              \
+    return Levels(kernel, parser, barCount, out, payloads, payloadCount); \
+  }
 
-LUMO_HANDLER(Builtin_BIDPRICE) {
-  (void)index, (void)func;
-  return Levels(k::BidPrice, parser, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_ASKVOL) {
-  (void)index, (void)func;
-  return Levels(k::AskVolume, parser, barCount, out, payloads, payloadCount);
-}
-
-LUMO_HANDLER(Builtin_BIDVOL) {
-  (void)index, (void)func;
-  return Levels(k::BidVolume, parser, barCount, out, payloads, payloadCount);
-}
+LUMO_LEVEL_HANDLER(Builtin_ASKPRICE, k::AskPrice)
+LUMO_LEVEL_HANDLER(Builtin_BIDPRICE, k::BidPrice)
+LUMO_LEVEL_HANDLER(Builtin_ASKVOL, k::AskVolume)
+LUMO_LEVEL_HANDLER(Builtin_BIDVOL, k::BidVolume)
 
 LUMO_HANDLER(Builtin_BUYVOL) {
   (void)index, (void)func, (void)payloads, (void)payloadCount;
