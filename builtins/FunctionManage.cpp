@@ -75,21 +75,10 @@ bool CFunctionManage::FindFunction(const char* name, FUNCTION_INFO* out) const {
   const FUNCTION_INFO* rec = Lookup(name);
   if (rec == nullptr) return false;
   if (out != nullptr) {
+    *out = *rec;
+    // The name always terminated, zero after its end.
     std::memset(out->name, 0, sizeof(out->name));
     std::memcpy(out->name, rec->name, strnlen(rec->name, sizeof(rec->name) - 1));
-    out->argCount = rec->argCount;
-    out->handler = rec->handler;
-    out->maxArgs = rec->maxArgs;
-    out->flags = rec->flags;
-    out->resultType = rec->resultType;
-    out->attr = rec->attr;
-    out->reserved = rec->reserved;
-    out->isDrawing = rec->isDrawing;
-    out->drawType = rec->drawType;
-    out->category = rec->category;
-    out->noDefaultCheck = rec->noDefaultCheck;
-    out->checker = rec->checker;
-    out->help = rec->help;
   }
   return true;
 }

@@ -7,19 +7,6 @@
 #include "evaluator/EvaluatorMessages.h"
 #include "runtime/BoundedFormat.h"
 
-namespace {
-
-// The count messages of variadic built-ins keep the name and drop the location part: the
-// parser wraps the whole text with the call's own line, column and context.
-void SetMessage(std::string& err, const char* format, const char* argument)
-{
-    char buffer[EVAL_MESSAGE_SIZE];
-    FormatBounded(buffer, sizeof buffer, format, argument);
-    err = buffer;
-}
-
-}  // namespace
-
 // The argument check of a built-in call: its own checker, the numeric one when it has none,
 // or nothing when the record says so. On rejection err holds the wrapped message.
 bool RunArgumentCheck(CMyParserBase* parser, const FUNCTION_INFO& info, const char* name,
@@ -90,19 +77,9 @@ CExpress* CMyParserBase::CreateFunc_NoQuote_Express(const char* name, const std:
     }
 
     // Not a built-in: a reference written without quotes.
-    int market = 0;
-    std::string code, formula, output, prefix, rest;
-    KLINEPERIOD period = static_cast<KLINEPERIOD>(-1);
-    bool wellFormed = true;
-    SplitRefText(name, market, code, formula, output, period, prefix, rest, wellFormed);
-    if (!wellFormed) {
-        SetMessage(err, LUMO_MSG_REF_NOT_FOUND, name);
+    std::string formula, prefix, rest;
+    if (!SplitOtherRef(name, formula, prefix, rest, err))
         return nullptr;
-    }
-    if (IsSelfReference(formula)) {
-        SetMessage(err, LUMO_MSG_SELF_REFERENCE, formula.c_str());
-        return nullptr;
-    }
     FORMULA* stored = nullptr;
     FUNCTION_INFO target;
     const bool isBuiltin = GetFunctionInfo(formula.c_str(), &target);

@@ -43,13 +43,6 @@ constexpr PeriodWord kPeriodWords[] = {
     {"SEASON", 12}, {"HALFYEAR", 13}, {"YEAR", 14}, {"ANYDAY", 15}, {"RT", 16},
 };
 
-void SetMessage(std::string& err, const char* format, const char* argument)
-{
-    char buffer[EVAL_MESSAGE_SIZE];
-    FormatBounded(buffer, sizeof buffer, format, argument);
-    err = buffer;
-}
-
 CExpress* NewTextLiteral(VQHELPER::CVQHelper* helper, const std::string& text)
 {
     CExpress* node = CreateExpress(helper);
@@ -157,6 +150,25 @@ bool CMyParserBase::IsRefFormula(const char* name, FORMULA*& formula)
     return formula != nullptr;
 }
 
+bool CMyParserBase::SplitOtherRef(const char* text, std::string& formula, std::string& prefix,
+                                  std::string& rest, std::string& err)
+{
+    int market = 0;
+    std::string code, output;
+    KLINEPERIOD period = static_cast<KLINEPERIOD>(-1);
+    bool wellFormed = true;
+    SplitRefText(text, market, code, formula, output, period, prefix, rest, wellFormed);
+    if (!wellFormed) {
+        SetMessage(err, LUMO_MSG_REF_NOT_FOUND, text != nullptr ? text : "");
+        return false;
+    }
+    if (IsSelfReference(formula)) {
+        SetMessage(err, LUMO_MSG_SELF_REFERENCE, formula.c_str());
+        return false;
+    }
+    return true;
+}
+
 CExpress* CMyParserBase::CreateRefFmlExpress(const char* text, std::string& err)
 {
     if (m_pHelper == nullptr)
@@ -169,19 +181,9 @@ CExpress* CMyParserBase::CreateRefFmlExpress(const char* text, std::string& err)
     FUNCTION_INFO info;
     const bool haveStkindi = GetFunctionInfo("STKINDI", &info);
 
-    int market = 0;
-    std::string code, formula, output, prefix, rest;
-    KLINEPERIOD period = static_cast<KLINEPERIOD>(-1);
-    bool wellFormed = true;
-    SplitRefText(text, market, code, formula, output, period, prefix, rest, wellFormed);
-    if (!wellFormed) {
-        SetMessage(err, LUMO_MSG_REF_NOT_FOUND, text != nullptr ? text : "");
+    std::string formula, prefix, rest;
+    if (!SplitOtherRef(text, formula, prefix, rest, err))
         return nullptr;
-    }
-    if (IsSelfReference(formula)) {
-        SetMessage(err, LUMO_MSG_SELF_REFERENCE, formula.c_str());
-        return nullptr;
-    }
     FORMULA* stored = nullptr;
     if (!IsRefFormula(formula.c_str(), stored)) {
         FUNCTION_INFO target;

@@ -80,11 +80,7 @@ CValue* KeptLiteralCopy(std::unordered_map<const CValue*, CValue*>& copies, cons
     CValue*& copy = copies[literal];
     if (copy == nullptr)
         copy = CopyValue(literal, helper);
-    copy->m_nType = literal->m_nType;
-    copy->m_pSeries = literal->m_pSeries;
-    copy->m_pString = literal->m_pString;
-    copy->m_pStringList = literal->m_pStringList;
-    copy->m_pDrawBlock = literal->m_pDrawBlock;
+    ShareValue(copy, *literal);
     return copy;
 }
 

@@ -190,6 +190,10 @@ private:
                       std::string& output, KLINEPERIOD& period, std::string& prefix,
                       std::string& rest, bool& wellFormed);
     bool IsSelfReference(const std::string& formula) const;
+    // SplitRefText of a reference that must name another formula: false, with the message in
+    // err, for a text of the wrong shape or a reference to this formula itself.
+    bool SplitOtherRef(const char* text, std::string& formula, std::string& prefix, std::string& rest,
+                       std::string& err);
     std::vector<FORMULA_LINEINFO>::const_iterator FindOutput(const char* name) const;
     CValue* NewValue(ValueType type);
 };

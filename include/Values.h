@@ -154,6 +154,8 @@ CValue* CreateDrawValue(FORMULA_FUNCTION_OUTPUT* block, VQHELPER::CVQHelper* hel
 CValue* CreateEmptyValue(VQHELPER::CVQHelper* helper);
 // A copy of source sharing its payload.
 CValue* CopyValue(const CValue* source, VQHELPER::CVQHelper* helper);
+// Gives target the type and the payload members of source (shared, not copied).
+void ShareValue(CValue* target, const CValue& source);
 // Kind 7, no value, empty name, no call, no arguments, default style, no drawing block.
 CExpress* CreateExpress(VQHELPER::CVQHelper* helper);
 CStatement* CreateStatement(VQHELPER::CVQHelper* helper);

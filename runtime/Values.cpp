@@ -98,15 +98,17 @@ CValue* CreateDrawValue(FORMULA_FUNCTION_OUTPUT* block, CVQHelper* helper) {
   return v;
 }
 
+void ShareValue(CValue* target, const CValue& source) {
+  target->m_pDrawBlock = source.m_pDrawBlock;
+  target->m_pSeries = source.m_pSeries;
+  target->m_pString = source.m_pString;
+  target->m_pStringList = source.m_pStringList;
+  target->m_nType = source.m_nType;
+}
+
 CValue* CopyValue(const CValue* source, CVQHelper* helper) {
   CValue* v = Need(helper).New<CValue>();
-  if (source != nullptr) {
-    v->m_pDrawBlock = source->m_pDrawBlock;
-    v->m_pSeries = source->m_pSeries;
-    v->m_pString = source->m_pString;
-    v->m_pStringList = source->m_pStringList;
-    v->m_nType = source->m_nType;
-  }
+  if (source != nullptr) ShareValue(v, *source);
   return v;
 }
 
