@@ -63,12 +63,15 @@ void FreeBlock(VQHELPER::CAllocRegistry* owner, char* block) {
 
 bool HasText(const char* p) { return p != nullptr && p[0] != '\0'; }
 
-// The record's password and source as they stand; false (nothing to do) unless both hold text.
-bool ReadBothTexts(const FORMULA* f, char** pwd, char** src) {
+// The record's password and source as they stand, and the passphrase; false (nothing to do)
+// unless both texts are there.
+bool ReadCipherInputs(const FORMULA* f, char** pwd, char** src, SecretText* passphrase) {
   if (f == nullptr) return false;
   *pwd = f->pwd;
   *src = f->src;
-  return HasText(*pwd) && HasText(*src);
+  if (!HasText(*pwd) || !HasText(*src)) return false;
+  ReadCipherPassphrase(passphrase);
+  return true;
 }
 
 }  // namespace
@@ -156,10 +159,8 @@ void DecryptString(const std::string* hex, char* out, int* outSize, const char* 
 void EncryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOld) {
   char* oldPwd;
   char* oldSrc;
-  if (!ReadBothTexts(f, &oldPwd, &oldSrc)) return;
-
   SecretText passphrase;
-  ReadCipherPassphrase(&passphrase);
+  if (!ReadCipherInputs(f, &oldPwd, &oldSrc, &passphrase)) return;
 
   std::string hexPwd;
   EncryptString(reinterpret_cast<const uint8_t*>(oldPwd), static_cast<int>(std::strlen(oldPwd)),
@@ -191,10 +192,8 @@ void EncryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOl
 void DecryptFormulaText(FORMULA* f, VQHELPER::CAllocRegistry* owner, bool freeOld) {
   char* oldPwd;
   char* oldSrc;
-  if (!ReadBothTexts(f, &oldPwd, &oldSrc)) return;
-
   SecretText passphrase;
-  ReadCipherPassphrase(&passphrase);
+  if (!ReadCipherInputs(f, &oldPwd, &oldSrc, &passphrase)) return;
 
   // A field that is not in protected form (written in clear) keeps its text.
   // Only a protected form is copied: a clear text stays in its one block.
