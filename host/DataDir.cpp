@@ -6,14 +6,10 @@
 
 #include "BarRegrouping.h"
 #include "CsvData.h"
+#include "PeriodWords.h"
 
 namespace lumo_host {
 namespace {
-
-const char* const kPeriodWords[] = {"tick", "min1", "min3",   "min5",     "min15", "min30",
-                                    "min60", "min120", nullptr, "day",   "week",     "month",
-                                    "season", "halfyear", "year"};
-constexpr int kPeriodWordCount = static_cast<int>(sizeof kPeriodWords / sizeof kPeriodWords[0]);
 
 bool PlainCode(const std::string& code) {
   if (code.empty() || code.size() > 16) return false;
@@ -45,13 +41,11 @@ bool Exists(const std::filesystem::path& path) {
 }  // namespace
 
 std::string BarLibrary::FileName(int market, const std::string& code, int period) {
-  if (!PlainCode(code) || market < 0 || period < 0 || period >= kPeriodWordCount ||
-      kPeriodWords[period] == nullptr) {
-    return "";
-  }
+  const char* word = PeriodWord(period);
+  if (!PlainCode(code) || market < 0 || word == nullptr) return "";
   std::string name;
   AppendMarketPrefix(name, market);
-  name.append(code).append(1, '.').append(kPeriodWords[period]).append(".csv");
+  name.append(code).append(1, '.').append(word).append(".csv");
   return name;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "DrawingReport.h"
 #include "LumoCore.h"
 #include "TextEdge.h"
 
@@ -15,13 +16,6 @@ const char* const kCategories[] = {
     "quote",      "index quote", "date and time", "series",     "logic",     "maths",     "statistics",
     "indicator",  "finance",     "special finance", "quote snapshot", "drawing", "colour", "unused",
     "reference",  "string",      "string list", "logger",     "block"};
-
-const char* const kDrawTypes[] = {
-    "POLYLINE",    "DRAWLINE",    "DRAWKLINE",   "STICKLINE",   "DRAWICON",      "DRAWTEXT",
-    "DRAWNUMBER",  "DRAWBAND",    "DRAWBARCHART", "FLOATRGN",   "DRAWTWR",       "FILLRGN",
-    "DRAWGBK",     "HORILINE",    "DRAWFLAGTEXT", "DRAWMOVETEXT", "DRAWTEXTABS", "DRAWTEXTREL",
-    "PARTLINE",    "PERCENTBAR",  "VERTLINE",    "FLOATSTICK",  "DRAWRECTABS",   "DRAWRECTREL",
-    "DRAWURL",     "DRAWTEXT_FIX", "DRAWBMP",    "STRIP",       "DRAWNUMBER_FIX"};
 
 const char* const kResultTypes[] = {"number", "string", "string list"};
 
@@ -40,7 +34,7 @@ std::string Category(uint32_t c) {
 std::string Drawing(const FUNCTION_INFO& f) {
   const uint32_t d = f.drawType;
   if (f.isDrawing == 0) return "-";
-  return d < sizeof kDrawTypes / sizeof kDrawTypes[0] ? std::string(kDrawTypes[d]) : std::to_string(d);
+  return d < DRAWTYPE_COUNT ? std::string(DrawTypeName(d)) : std::to_string(d);
 }
 
 std::string Result(uint32_t r) { return r < 3 ? kResultTypes[r] : std::to_string(r); }

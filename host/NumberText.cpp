@@ -14,6 +14,12 @@ std::string FixedText(double value, int decimals) {
   return buf;
 }
 
+std::string ShortNumberText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", value);
+  return buf;
+}
+
 std::string JsonNumberText(double value, int decimals) {
   return std::isfinite(value) ? FixedText(value, decimals) : std::string("null");
 }

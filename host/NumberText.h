@@ -9,6 +9,9 @@ namespace lumo_host {
 // for the others. The CSV output and the drawing listing print values so.
 std::string FixedText(double value, int decimals);
 
+// "%.6g": a short form for messages and listings.
+std::string ShortNumberText(double value);
+
 // The JSON form: FixedText of a finite value, null for the others.
 std::string JsonNumberText(double value, int decimals);
 

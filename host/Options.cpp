@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "OptionValues.h"
+#include "PeriodWords.h"
 
 namespace lumo_host {
 
@@ -47,11 +48,6 @@ const char kRunFileHelp[] =
 
 namespace {
 
-const char* const kPeriodWords[] = {"tick",  "min1",   "min3",  "min5", "min15", "min30",
-                                    "min60", "min120", nullptr, "day",  "week",  "month",
-                                    "season", "halfyear", "year"};
-constexpr int kPeriodWordCount = static_cast<int>(sizeof kPeriodWords / sizeof kPeriodWords[0]);
-
 CLI::Validator PeriodWord(const std::string& option) {
   return CLI::Validator(
       [option](std::string& text) -> std::string {
@@ -66,7 +62,7 @@ CLI::Validator PeriodWord(const std::string& option) {
 
 int ParsePeriod(const std::string& word) {
   for (int i = 0; i < kPeriodWordCount; ++i) {
-    if (kPeriodWords[i] != nullptr && word == kPeriodWords[i]) return i;
+    if (PeriodWord(i) != nullptr && word == PeriodWord(i)) return i;
   }
   if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 2) return -1;
   const int v = std::atoi(word.c_str());
@@ -74,7 +70,7 @@ int ParsePeriod(const std::string& word) {
 }
 
 std::string PeriodName(int period) {
-  if (period >= 0 && period < kPeriodWordCount && kPeriodWords[period] != nullptr) return kPeriodWords[period];
+  if (const char* word = PeriodWord(period)) return word;
   return "code " + std::to_string(period);
 }
 

@@ -18,6 +18,8 @@
 #include "Commands.h"
 #include "FormulaFileText.h"
 #include "LumoCore.h"
+#include "NumberText.h"
+#include "PeriodWords.h"
 #include "StoreOptions.h"
 #include "TextEdge.h"
 #include "StoreLockMessage.h"
@@ -190,12 +192,6 @@ bool PasswordMatches(const FORMULA& f, const StoreOptions& o, std::string& error
   return true;
 }
 
-std::string Number(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
-}
-
 // ---- init -----------------------------------------------------------------------------------
 
 int Init(const StoreOptions& o) {
@@ -248,10 +244,6 @@ int List(const StoreOptions& o) {
   return 0;
 }
 
-const char* const kPeriodWords[20] = {"tick",  "min1",   "min3", "min5", "min15",  "min30",   "min60",
-                                      "min120", nullptr, "day",  "week", "month",  "season",  "halfyear",
-                                      "year",  nullptr,  nullptr, nullptr, nullptr, nullptr};
-
 int Show(const StoreOptions& o) {
   OpenStore store;
   if (!store.Open(o, false)) return 1;
@@ -269,12 +261,14 @@ int Show(const StoreOptions& o) {
   for (int i = 0; i < f->paracount && f->para != nullptr; ++i) {
     FORMULA_PARA p;
     std::memcpy(&p, f->para + i, sizeof p);
-    std::string line = "  " + GbkToUtf8(Field(p.name, sizeof p.name)) + ": min " + Number(p.d0) +
-                       ", max " + Number(p.d1) + ", default " + Number(p.def) + "; per period:";
+    std::string line = "  " + GbkToUtf8(Field(p.name, sizeof p.name)) + ": min " + ShortNumberText(p.d0) +
+                       ", max " + ShortNumberText(p.d1) + ", default " + ShortNumberText(p.def) +
+                       "; per period:";
     for (int k = 0; k < 20; ++k) {
       line += ' ';
-      line += kPeriodWords[k] != nullptr ? kPeriodWords[k] : std::to_string(k);
-      line += '=' + Number(p.value[k]);
+      const char* word = PeriodWord(k);
+      line += word != nullptr ? word : std::to_string(k);
+      line += '=' + ShortNumberText(p.value[k]);
     }
     std::puts(line.c_str());
   }
@@ -331,8 +325,8 @@ std::string CheckBeforeWriting(const FormulaToWrite& f) {
       return "the parameter '" + pname + "' is given twice";
     }
     if (!(p.min <= p.def && p.def <= p.max)) {
-      return "the parameter '" + pname + "' has its default " + Number(p.def) + " outside " + Number(p.min) +
-             " .. " + Number(p.max);
+      return "the parameter '" + pname + "' has its default " + ShortNumberText(p.def) + " outside " +
+             ShortNumberText(p.min) + " .. " + ShortNumberText(p.max);
     }
     FORMULA_PARA named{};
     CopyField(named.name, sizeof named.name, p.name);

@@ -1,9 +1,9 @@
 #include "StoredParameters.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
+#include "NumberText.h"
 #include "TextEdge.h"
 
 namespace lumo_host {
@@ -24,12 +24,6 @@ bool SameGbkName(const std::string& a, const std::string& b) {
     if (up(x) != up(y)) return false;
   }
   return true;
-}
-
-std::string Number(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
 }
 
 std::string ParamName(const FORMULA_PARA& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
@@ -60,8 +54,9 @@ bool SetStoredParameters(const FORMULA& stored, const std::string& formulaName,
     std::memcpy(&min, reinterpret_cast<const char*>(found) + offsetof(FORMULA_PARA, d0), sizeof min);
     std::memcpy(&max, reinterpret_cast<const char*>(found) + offsetof(FORMULA_PARA, d1), sizeof max);
     if (!(value >= min && value <= max)) {
-      error = "--param " + name + "=" + Number(value) + ": outside the range " + Number(min) + " to " +
-              Number(max) + " that formula '" + formulaName + "' stores for " + name;
+      error = "--param " + name + "=" + ShortNumberText(value) + ": outside the range " +
+              ShortNumberText(min) + " to " + ShortNumberText(max) + " that formula '" + formulaName +
+              "' stores for " + name;
       return false;
     }
     // A packed record: write the fields through their bytes.
