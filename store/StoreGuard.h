@@ -25,11 +25,8 @@ R GuardStoreCall(R failure, char* err, size_t errSize, Body&& body) noexcept {
 
 template <class Body>
 void GuardStoreVoid(char* err, size_t errSize, Body&& body) noexcept {
-  try {
+  GuardStoreCall(false, err, errSize, [&] {
     std::forward<Body>(body)();
-  } catch (const std::bad_alloc&) {
-    WriteStoreError(err, errSize, kOutOfMemory);
-  } catch (...) {
-    WriteStoreError(err, errSize, kInternalError);
-  }
+    return true;
+  });
 }
