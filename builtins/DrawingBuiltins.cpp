@@ -128,6 +128,13 @@ FORMULA_FUNCTION_OUTPUT* BlockOf(const CallArgs& args, uint32_t drawType, int ne
   return block != nullptr && block->drawType == drawType && args.count() >= need ? block : nullptr;
 }
 
+// The second argument's value on every bar where the first holds, into the first series.
+void AtHeldBars(const DrawCall& c, int barCount) {
+  for (int i = 0; i < barCount; ++i) {
+    if (Holds(c.a[0][i])) c.p(0)[i] = c.a[1][i];
+  }
+}
+
 // A new series of the engine's registry, every bar null; null without a registry.
 double* NewSeries(CMyParserBase* parser) {
   if (parser == nullptr || parser->m_pHelper == nullptr) return nullptr;
@@ -335,9 +342,7 @@ LUMO_HANDLER(Builtin_VERTLINE) {
   (void)parser, (void)index;
   DrawCall c(func, payloads, payloadCount, 2, DRAWTYPE_VERTLINE, 2);
   if (!c.ok() || !c.HasSeries(1)) return out;
-  for (int i = 0; i < barCount; ++i) {
-    if (Holds(c.a[0][i])) c.p(0)[i] = c.a[1][i];
-  }
+  AtHeldBars(c, barCount);
   return out;
 }
 
@@ -345,9 +350,7 @@ LUMO_HANDLER(Builtin_DRAWURL) {
   (void)parser, (void)index;
   DrawCall c(func, payloads, payloadCount, 4, DRAWTYPE_DRAWURL, 4);
   if (!c.ok() || !c.HasSeries(1)) return out;
-  for (int i = 0; i < barCount; ++i) {
-    if (Holds(c.a[0][i])) c.p(0)[i] = c.a[1][i];
-  }
+  AtHeldBars(c, barCount);
   DRAW_LINK_PART link = c.block->link;
   link.arg3 = c.a[2];
   link.arg4 = c.a[3];
