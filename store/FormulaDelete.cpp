@@ -1,5 +1,6 @@
 // Deleting formulas from the store; each delete removes the row and its line properties
 // together and writes one line to the core log.
+#include <initializer_list>
 #include <string>
 
 #include "FormulaStore.h"
@@ -14,17 +15,17 @@
 
 namespace {
 
-// Deletes the formula row of fid and its dec rows as one step. SQLITE_OK or the error.
-int DeleteByFid(sqlite3* db, int fid, std::string* message) {
+// Runs the statements in order, each with its values bound by bind, as one step: all of them
+// or none. SQLITE_OK, or the error with its message in *message.
+template <class Bind>
+int DeleteAsOneStep(sqlite3* db, std::initializer_list<const char*> statements, Bind bind,
+                    std::string* message) {
   Savepoint savepoint(db, "lumo_delete");
   int rc = savepoint.Status();
-  if (rc == SQLITE_OK) {
-    SqlStatement row(db, "delete from formula where fid=?");
-    rc = row.Int(1, fid).Run();
-  }
-  if (rc == SQLITE_OK) {
-    SqlStatement props(db, "delete from dec where fid=?");
-    rc = props.Int(1, fid).Run();
+  for (const char* sql : statements) {
+    if (rc != SQLITE_OK) break;
+    SqlStatement statement(db, sql);
+    rc = bind(statement).Run();
   }
   if (rc == SQLITE_OK) rc = savepoint.Commit();
   if (rc != SQLITE_OK) {
@@ -32,6 +33,12 @@ int DeleteByFid(sqlite3* db, int fid, std::string* message) {
     savepoint.Rollback();
   }
   return rc;
+}
+
+// Deletes the formula row of fid and its dec rows as one step. SQLITE_OK or the error.
+int DeleteByFid(sqlite3* db, int fid, std::string* message) {
+  return DeleteAsOneStep(db, {"delete from formula where fid=?", "delete from dec where fid=?"},
+                         [&](SqlStatement& s) -> SqlStatement& { return s.Int(1, fid); }, message);
 }
 
 }  // namespace
@@ -78,28 +85,14 @@ bool DeleteFormulaFromDBWithOpenHandle(int fid, sqlite3* db, std::string* err) {
 bool DeleteFormulaFromDBWithOpenHandleByName(const char* name, int type, sqlite3* db, std::string* err) {
   return GuardStoreCall(false, nullptr, 0, [&]() -> bool {
     if (db == nullptr || name == nullptr) return false;
-    Savepoint savepoint(db, "lumo_delete");
-    int rc = savepoint.Status();
     // The formula's own dec rows by fid (they may carry another name after a rename), then
     // those recorded under this name and type, then the row itself.
-    if (rc == SQLITE_OK) {
-      SqlStatement byFid(db, "delete from dec where fid in (select fid from formula where name=? and type=?)");
-      rc = byFid.Text(1, name).Int(2, type).Run();
-    }
-    if (rc == SQLITE_OK) {
-      SqlStatement byName(db, "delete from dec where name=? and type=?");
-      rc = byName.Text(1, name).Int(2, type).Run();
-    }
-    if (rc == SQLITE_OK) {
-      SqlStatement row(db, "delete from formula where name=? and type=?");
-      rc = row.Text(1, name).Int(2, type).Run();
-    }
-    if (rc == SQLITE_OK) rc = savepoint.Commit();
-    if (rc != SQLITE_OK) {
-      if (err != nullptr) *err = sqlite3_errmsg(db);
-      savepoint.Rollback();
-      return false;
-    }
+    const int rc = DeleteAsOneStep(
+        db,
+        {"delete from dec where fid in (select fid from formula where name=? and type=?)",
+         "delete from dec where name=? and type=?", "delete from formula where name=? and type=?"},
+        [&](SqlStatement& s) -> SqlStatement& { return s.Text(1, name).Int(2, type); }, err);
+    if (rc != SQLITE_OK) return false;
     const int date = GetLocalDateInt();
     const int time = GetLocalTimeInt();
     WriteCoreLog("%d-%d %s succ! para: %d %s \n", date, time, "DeleteFormulaFromDBWithOpenHandleByName", type,
