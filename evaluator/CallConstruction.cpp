@@ -26,6 +26,25 @@ bool RunArgumentCheck(CMyParserBase* parser, const FUNCTION_INFO& info, const ch
     return false;
 }
 
+CExpress* NewCallNode(VQHELPER::CVQHelper* helper, const char* name, CFunction** call)
+{
+    CExpress* node = CreateExpress(helper);
+    node->m_nKind = 0;
+    *call = CreateFunction(helper);
+    node->m_pFunction = *call;
+    (*call)->name = name;
+    return node;
+}
+
+bool BindBuiltin(CMyParserBase* parser, CFunction* call, const FUNCTION_INFO& info, const char* name,
+                 std::string& err)
+{
+    call->argCount = info.argCount;
+    call->handler = info.handler;
+    call->info = info;
+    return RunArgumentCheck(parser, info, name, &call->args, err);
+}
+
 CExpress* CMyParserBase::CreateFunc_NoQuote_Express(const char* name, const std::vector<CExpress*>* args,
                                                     std::string& err)
 {
@@ -33,11 +52,8 @@ CExpress* CMyParserBase::CreateFunc_NoQuote_Express(const char* name, const std:
         return nullptr;
     FUNCTION_INFO info;
     if (GetFunctionInfo(name, &info)) {
-        CExpress* node = CreateExpress(m_pHelper);
-        node->m_nKind = 0;
-        CFunction* call = CreateFunction(m_pHelper);
-        node->m_pFunction = call;
-        call->name = name;
+        CFunction* call = nullptr;
+        CExpress* node = NewCallNode(m_pHelper, name, &call);
 
         uint32_t drawType = DRAWTYPE_NONE;
         if (g_FunctionManage.IsDrawFunction(name, &drawType)) {
@@ -68,12 +84,7 @@ CExpress* CMyParserBase::CreateFunc_NoQuote_Express(const char* name, const std:
             return nullptr;
         }
 
-        call->argCount = argCount;
-        call->handler = info.handler;
-        call->info = info;
-        if (!RunArgumentCheck(this, info, name, &call->args, err))
-            return nullptr;
-        return node;
+        return BindBuiltin(this, call, info, name, err) ? node : nullptr;
     }
 
     // Not a built-in: a reference written without quotes.

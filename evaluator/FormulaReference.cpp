@@ -173,11 +173,8 @@ CExpress* CMyParserBase::CreateRefFmlExpress(const char* text, std::string& err)
 {
     if (m_pHelper == nullptr)
         return nullptr;
-    CExpress* node = CreateExpress(m_pHelper);
-    node->m_nKind = 0;
-    CFunction* call = CreateFunction(m_pHelper);
-    node->m_pFunction = call;
-    call->name = "STKINDI";
+    CFunction* call = nullptr;
+    CExpress* node = NewCallNode(m_pHelper, "STKINDI", &call);
     FUNCTION_INFO info;
     const bool haveStkindi = GetFunctionInfo("STKINDI", &info);
 
@@ -204,10 +201,5 @@ CExpress* CMyParserBase::CreateRefFmlExpress(const char* text, std::string& err)
 
     call->args.push_back(NewTextLiteral(m_pHelper, prefix));
     call->args.push_back(NewTextLiteral(m_pHelper, rest));
-    call->argCount = info.argCount;
-    call->handler = info.handler;
-    call->info = info;
-    if (!RunArgumentCheck(this, info, "STKINDI", &call->args, err))
-        return nullptr;
-    return node;
+    return BindBuiltin(this, call, info, "STKINDI", err) ? node : nullptr;
 }
