@@ -100,6 +100,15 @@ CStatement* OutputStatement(CMyParser* p, const char* name, const LexLocation& a
     return statement;
 }
 
+// The node the evaluator built, or null with its message reported where it failed.
+CExpress* Checked(CMyParser* p, const LexLocation& at, CExpress* node, const std::string& err) {
+    if (!err.empty() || !node) {
+        REPORT(p, at, MSG_WRAPPED_ERROR, err.c_str());
+        return nullptr;
+    }
+    return node;
+}
+
 }  // namespace
 
 CProgram* ActFirstStatement(CMyParser* p, CStatement* statement) {
@@ -259,31 +268,20 @@ CExpress* ActIdentifier(CMyParser* p, const char* name, const LexLocation& at) {
         }
         node = p->CreateRefFmlExpress(name, err);
     }
-    if (!err.empty() || !node) {
-        REPORT(p, at, MSG_WRAPPED_ERROR, err.c_str());
-        return nullptr;
-    }
-    return node;
+    return Checked(p, at, node, err);
 }
 
 CExpress* ActCall(CMyParser* p, const char* name, const LexLocation& at, CExpress* arguments) {
     const std::vector<CExpress*> none;
     std::string err;
     CExpress* node = p->CreateFunc_NoQuote_Express(name, arguments ? &arguments->m_vecArgs : &none, err);
-    if (!err.empty() || !node) {
-        REPORT(p, at, MSG_WRAPPED_ERROR, err.c_str());
-        return nullptr;
-    }
-    return node;
+    return Checked(p, at, node, err);
 }
 
 CExpress* ActQuotedReference(CMyParser* p, const char* text, const LexLocation& at, CExpress* arguments) {
     std::string err;
-    CExpress* node = p->CreateRefFmlExpress(text, err);
-    if (!err.empty() || !node) {
-        REPORT(p, at, MSG_WRAPPED_ERROR, err.c_str());
-        return nullptr;
-    }
+    CExpress* node = Checked(p, at, p->CreateRefFmlExpress(text, err), err);
+    if (!node) return nullptr;
     if (arguments && node->m_pFunction) {
         for (CExpress* arg : arguments->m_vecArgs) node->m_pFunction->args.push_back(arg);
     }
