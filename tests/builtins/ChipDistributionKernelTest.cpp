@@ -12,27 +12,16 @@
 
 #include "builtins/ChipDistributionKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using lumo::testsupport::Series;
+using lumo::testsupport::N0;
+using lumo::testsupport::Bits;
+using lumo::testsupport::ExpectSameBits;
 constexpr double kC1 = static_cast<double>(0.01f);
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want " << want[i];
-  }
-}
 
 double F(double v) { return static_cast<float>(v); }  // a bar price as the records hold it
 
@@ -416,7 +405,6 @@ TEST(ChipDistributionKernel, BarsBelowZeroMatchThePlainOrder) {
     ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
   }
 }
-
 
 // Three one-cell bars fill every cell they reach (bins -99 .. -97); the grid runs on up to bin 0.
 // Bar 3's infinite turnover turns those cells into -inf and the 97 empty cells above into NaN,

@@ -11,28 +11,17 @@
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
 #include "runtime/Random.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using lumo::testsupport::Series;
+using lumo::testsupport::N0;
+using lumo::testsupport::Bits;
+using lumo::testsupport::SameBits;
+
 const double NaN = std::nan("");
 const double Inf = INFINITY;
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-bool SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return false;
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) return false;
-  }
-  return true;
-}
 
 Series Call(BuiltinHandler h, const std::vector<Series>& args, CMyParserBase* parser = nullptr,
             int payloadCount = -1) {

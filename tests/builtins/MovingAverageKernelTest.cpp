@@ -10,31 +10,17 @@
 
 #include "builtins/MovingAverageKernels.h"
 #include "tests/builtins/MovingAverageOracle.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;  // the null value
+using lumo::testsupport::Series;
+using lumo::testsupport::N0;
+using lumo::testsupport::Bits;
+using lumo::testsupport::ExpectSameBits;
 
 Series Constant(size_t size, double v) { return Series(size, v); }
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Expects two series to be equal bit for bit, naming the first bar that differs. NaN matches
-// any NaN: the compiler may commute an addition, which changes only a NaN's sign and payload.
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want "
-                                           << want[i];
-  }
-}
 
 using Unary = void (*)(const double*, const double*, int, double*);
 using Binary = void (*)(const double*, const double*, const double*, int, double*);

@@ -16,32 +16,17 @@
 #include "builtins/ChipGrid.h"
 #include "builtins/ProfitShareKernels.h"
 #include "tests/builtins/WinnerWholeSpanOracle.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using lumo::testsupport::Series;
+using lumo::testsupport::N0;
+using lumo::testsupport::Bits;
+using lumo::testsupport::SameBits;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Same bits on every bar; any NaN matches any NaN (the payload is not part of a result).
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << got[i] << ", want " << want[i];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 double F(double v) { return static_cast<float>(v); }
 

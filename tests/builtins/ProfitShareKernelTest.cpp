@@ -13,26 +13,15 @@
 
 #include "builtins/ProfitShareKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want " << want[i];
-  }
-}
+using lumo::testsupport::Series;
+using lumo::testsupport::N0;
+using lumo::testsupport::Bits;
+using lumo::testsupport::ExpectSameBits;
 
 double F(double v) { return static_cast<float>(v); }
 int64_t Bin(double p) { return static_cast<int64_t>((p + 0.005) * 100); }

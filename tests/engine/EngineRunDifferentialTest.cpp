@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "Lexer.h"
@@ -21,27 +22,8 @@
 
 namespace {
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) {
-  std::uniform_int_distribution<int> price(10, 30);
-  std::vector<KLINE_ITEM> bars(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    KLINE_ITEM& b = bars[static_cast<size_t>(i)];
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(2000 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.open = static_cast<float>(price(rng)) + 0.25f;
-    b.close = static_cast<float>(price(rng)) + 0.5f;
-    b.high = 31.0f + static_cast<float>(i % 3);
-    b.low = 9.0f - static_cast<float>(i % 2);
-    b.volume = 100.0 * price(rng);
-    b.amount = b.volume * 11.0;
-  }
-  return bars;
-}
+// The bars of one round.
+std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) { return enginetest::RandomBars(rng, n, 2000); }
 
 // An expression of the given depth over the names declared so far.
 std::string Expression(std::mt19937& rng, int depth, const std::vector<std::string>& names, int& literal) {
@@ -181,8 +163,7 @@ TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
   for (int n : {37, 400}) {
     for (int round = 0; round < 40; ++round) {
       const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
-      CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                              bars.front().time, bars.back().time, bars.data(), n);
+      CFormulaCore* core = enginetest::NoDataEngine(bars);
       ASSERT_NE(core, nullptr);
       PlainEvaluator plain(bars);
       int literal = round * 7;  // distinct literals across runs: some kept, later ones filled when read
@@ -219,8 +200,7 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
   for (int n : {29, 500}) {
     for (int round = 0; round < 25; ++round) {
       const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
-      CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                              bars.front().time, bars.back().time, bars.data(), n);
+      CFormulaCore* core = enginetest::NoDataEngine(bars);
       ASSERT_NE(core, nullptr);
       PlainEvaluator plain(bars);
       std::vector<Formula> pool;

@@ -19,13 +19,8 @@ using enginetest::MakeTime;
 
 constexpr double kNull = DBL_MAX;
 
-using enginetest::NoData;
-using enginetest::NoFree;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // Whole-number closes, so that sums are exact.
 std::vector<KLINE_ITEM> Bars(int n) {
@@ -36,9 +31,7 @@ std::vector<KLINE_ITEM> Bars(int n) {
 }
 
 EnginePtr Engine(const std::vector<KLINE_ITEM>& bars) {
-  return EnginePtr(FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                      bars.front().time, bars.back().time, bars.data(),
-                                                      static_cast<int>(bars.size())));
+  return EnginePtr(enginetest::NoDataEngine(bars));
 }
 
 std::vector<double> Line(CFormulaCore* core, OUTPUT_CURSOR* cursor, const char* name, size_t n) {

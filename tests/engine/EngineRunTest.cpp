@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "Formula.h"
 #include "FormulaCore.h"
@@ -20,10 +21,7 @@ using enginetest::MakeTime;
 const KLINE_TIME kStart = MakeTime(2015, 1, 1, 0, 0, 0);
 const KLINE_TIME kEnd = MakeTime(2015, 12, 31, 0, 0, 0);
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 std::vector<KLINE_ITEM> RisingBars(int n, int period = 9) {
   (void)period;

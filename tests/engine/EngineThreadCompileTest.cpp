@@ -98,17 +98,10 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-CFormulaCore* NewEngine(const std::vector<KLINE_ITEM>& bars) {
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
-}
 
 // The text of a failed run of source on a fresh engine.
 std::string FailureText(const char* source, const std::vector<KLINE_ITEM>& bars) {
-  CFormulaCore* core = NewEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   char err[1024] = {};
   int count = 0;
   OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &count, err);
@@ -126,7 +119,7 @@ int Work(int thread, int rounds, const std::string& badText) {
   int failures = 0;
   for (int r = 0; r < rounds; ++r) {
     const Case& c = cases[static_cast<size_t>(thread + r) % cases.size()];
-    CFormulaCore* core = NewEngine(bars);
+    CFormulaCore* core = enginetest::NoDataEngine(bars);
     if (core == nullptr) return failures + 1;
     char err[1024] = {};
     int count = 0;

@@ -12,9 +12,6 @@
 
 namespace {
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
 std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> price(8.0f, 30.0f);
@@ -36,9 +33,7 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
 
 // The line's values after running source on a fresh engine.
 std::vector<double> Line(const std::vector<KLINE_ITEM>& bars, const std::string& source, const char* name) {
-  CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                          bars.front().time, bars.back().time, bars.data(),
-                                                          static_cast<int>(bars.size()));
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   EXPECT_NE(core, nullptr);
   std::vector<double> values;
   for (int run = 0; run < 2 && core != nullptr; ++run) {  // a re-run gives the same line

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "KLineData.h"
@@ -51,6 +52,28 @@ inline CAPITAL_ITEM MakeCapital(int year, int month, int day, double floatShares
   c.value1 = value1;
   c.floatShares = floatShares;
   return c;
+}
+
+// Daily bars from January of firstYear (28 days a month): whole-number opens and closes between
+// 10 and 30 (plus a quarter and a half), highs of 31 to 33 and lows of 8 or 9 that hold them,
+// volumes of 1,000 to 3,000 and amounts eleven times the volume.
+inline std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n, int firstYear) {
+  std::uniform_int_distribution<int> price(10, 30);
+  std::vector<KLINE_ITEM> bars(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    KLINE_ITEM& b = bars[static_cast<size_t>(i)];
+    std::memset(&b, 0, sizeof b);
+    b.time.year = static_cast<uint16_t>(firstYear + i / 336);
+    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
+    b.time.day = static_cast<uint8_t>(1 + i % 28);
+    b.open = static_cast<float>(price(rng)) + 0.25f;
+    b.close = static_cast<float>(price(rng)) + 0.5f;
+    b.high = 31.0f + static_cast<float>(i % 3);
+    b.low = 9.0f - static_cast<float>(i % 2);
+    b.volume = 100.0 * price(rng);
+    b.amount = b.volume * 11.0;
+  }
+  return bars;
 }
 
 inline float CloseOf(const KLINE_ITEM& bar) { return bar.close; }
