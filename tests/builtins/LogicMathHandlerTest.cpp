@@ -12,6 +12,7 @@
 #include "builtins/Handlers.h"
 #include "runtime/Random.h"
 #include "tests/support/SeriesCheck.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ const double Inf = INFINITY;
 
 Series Call(BuiltinHandler h, const std::vector<Series>& args, CMyParserBase* parser = nullptr,
             int payloadCount = -1) {
-  const int bars = static_cast<int>(args[0].size());
-  Series out(bars, N0);
-  std::vector<void*> payloads;
-  for (const Series& s : args) payloads.push_back(const_cast<double*>(s.data()));
-  if (payloadCount < 0) payloadCount = static_cast<int>(payloads.size());
-  void* r = h(parser, 0, bars, out.data(), nullptr, payloads.data(), payloadCount);
-  EXPECT_EQ(r, static_cast<void*>(out.data()));
-  return out;
+  std::vector<const Series*> series;
+  for (const Series& s : args) series.push_back(&s);
+  return lumo::testsupport::CallOnPayloads(h, static_cast<int>(args[0].size()), series, {payloadCount, parser});
 }
 
 struct Case {
