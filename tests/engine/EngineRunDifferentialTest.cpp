@@ -19,6 +19,7 @@
 #include "Parser.h"
 #include "VQHelper.h"
 #include "engine/FormulaCoreHandle.h"
+#include "tests/support/ParserFixture.h"
 
 namespace {
 
@@ -129,11 +130,7 @@ Formula RandomFormula(std::mt19937& rng, int& literal) {
 class PlainEvaluator {
  public:
   explicit PlainEvaluator(const std::vector<KLINE_ITEM>& bars) {
-    m_helper.SetBarCount(static_cast<int>(bars.size()));
-    m_lexer.m_pHelper = &m_helper;
-    m_parser.m_pHelper = &m_helper;
-    m_lexer.SetParser(&m_parser);
-    m_parser.SetLexer(&m_lexer);
+    LinkCompiler(m_helper, m_lexer, m_parser, static_cast<int>(bars.size()));
     m_parser.m_vecKLine = bars;
   }
   ~PlainEvaluator() {
@@ -157,6 +154,26 @@ class PlainEvaluator {
   CMyParser m_parser;
 };
 
+// Runs f on the engine and on the plain evaluator: both compile or both fail, and each of its
+// lines agrees bit for bit over the n bars. Counts the run, and the run that compiled.
+void RunBoth(CFormulaCore* core, PlainEvaluator& plain, const Formula& f, int n, int& runs, int& compiled) {
+  char err[1024];
+  int count = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
+  ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
+  ++runs;
+  if (cursor == nullptr) return;
+  ++compiled;
+  for (const std::string& line : f.lines) {
+    const CValue* v = core->Context().GetVar(line.c_str());
+    const double* want = plain.Line(line);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(v->m_pSeries, nullptr);
+    EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
+  }
+}
+
 TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
   std::mt19937 rng(20260101);
   int compiled = 0, runs = 0;
@@ -170,21 +187,7 @@ TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
       for (int run = 0; run < 4; ++run) {
         const Formula f = RandomFormula(rng, literal);
         SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
-        char err[1024];
-        int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
-        ++runs;
-        if (cursor == nullptr) continue;
-        ++compiled;
-        for (const std::string& line : f.lines) {
-          const CValue* v = core->Context().GetVar(line.c_str());
-          const double* want = plain.Line(line);
-          ASSERT_NE(v, nullptr);
-          ASSERT_NE(want, nullptr);
-          ASSERT_NE(v->m_pSeries, nullptr);
-          EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
-        }
+        ASSERT_NO_FATAL_FAILURE(RunBoth(core, plain, f, n, runs, compiled));
       }
       FORMULA_CORE_Destroy(core);
     }
@@ -219,21 +222,7 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
       for (int run = 0; run < 12; ++run) {
         const Formula& f = pool[static_cast<size_t>(run < 6 ? run / 2 : static_cast<int>(rng() % 3))];
         SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
-        char err[1024];
-        int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
-        ++runs;
-        if (cursor == nullptr) continue;
-        ++compiled;
-        for (const std::string& line : f.lines) {
-          const CValue* v = core->Context().GetVar(line.c_str());
-          const double* want = plain.Line(line);
-          ASSERT_NE(v, nullptr);
-          ASSERT_NE(want, nullptr);
-          ASSERT_NE(v->m_pSeries, nullptr);
-          EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
-        }
+        ASSERT_NO_FATAL_FAILURE(RunBoth(core, plain, f, n, runs, compiled));
       }
       FORMULA_CORE_Destroy(core);
     }

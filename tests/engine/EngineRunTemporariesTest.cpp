@@ -26,7 +26,7 @@ using enginetest::EnginePtr;
 std::vector<KLINE_ITEM> Bars(int n) {
   std::vector<KLINE_ITEM> bars;
   for (int i = 0; i < n; ++i)
-    bars.push_back(MakeBar(MakeTime(2016 + i / 336, 1 + i / 28 % 12, 1 + i % 28), static_cast<float>(10 + (i * 5) % 11)));
+    bars.push_back(MakeBar(enginetest::SyntheticDay(2016, i, 15), static_cast<float>(10 + (i * 5) % 11)));
   return bars;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 
@@ -19,9 +20,7 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
   for (int i = 0; i < n; ++i) {
     KLINE_ITEM& b = bars[static_cast<size_t>(i)];
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(2001 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
+    b.time = enginetest::SyntheticDay(2001, i);
     b.open = price(rng);
     b.close = price(rng);
     b.high = 31.0f;

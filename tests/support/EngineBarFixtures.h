@@ -21,6 +21,12 @@ inline KLINE_TIME MakeTime(int year, int month, int day, int hour = 15, int minu
   return t;
 }
 
+// The time of bar i of a synthetic daily series from January of firstYear: 28 days a month,
+// twelve months a year.
+inline KLINE_TIME SyntheticDay(int firstYear, int i, int hour = 0) {
+  return MakeTime(firstYear + i / 336, 1 + i / 28 % 12, 1 + i % 28, hour, 0, 0);
+}
+
 // A bar whose close is the given tag, so tests can tell bars apart.
 inline KLINE_ITEM MakeBar(const KLINE_TIME& t, float close, double volume = 1000.0) {
   KLINE_ITEM bar;
@@ -63,9 +69,7 @@ inline std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n, int firstYea
   for (int i = 0; i < n; ++i) {
     KLINE_ITEM& b = bars[static_cast<size_t>(i)];
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(firstYear + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
+    b.time = SyntheticDay(firstYear, i);
     b.open = static_cast<float>(price(rng)) + 0.25f;
     b.close = static_cast<float>(price(rng)) + 0.5f;
     b.high = 31.0f + static_cast<float>(i % 3);
