@@ -12,6 +12,7 @@
 
 #include "builtins/ChipDistributionKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/support/RandomSeries.h"
 #include "tests/support/SeriesCheck.h"
 
 namespace {
@@ -274,14 +275,12 @@ TEST(ChipDistributionKernel, NoBarsWriteNothing) {
 TestBars RandomBars(std::mt19937& rng, int n, double start) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   TestBars b;
-  double p = start;
-  for (int i = 0; i < n; ++i) {
-    p = std::fmax(1.0, p * (1 + (u(rng) - 0.5) * 0.06));
-    const double lo = p * (1 - 0.03 * u(rng)), hi = p * (1 + 0.03 * u(rng));
-    const double c = (i % 7 == 3) ? lo : (i % 11 == 5 ? hi : lo + (hi - lo) * u(rng));
-    const double t = (i % 13 == 0) ? 0.0 : 0.3 * u(rng);
-    b.Add(lo, hi, c, 1e6 * (1 + 9 * u(rng)), t);
-  }
+  lumo::testsupport::BandWalk(rng, n, {.start = start, .stepWidth = 0.06, .floor = 1.0},
+                              [&](int i, double, double lo, double hi) {
+                                const double c = (i % 7 == 3) ? lo : (i % 11 == 5 ? hi : lo + (hi - lo) * u(rng));
+                                const double t = (i % 13 == 0) ? 0.0 : 0.3 * u(rng);
+                                b.Add(lo, hi, c, 1e6 * (1 + 9 * u(rng)), t);
+                              });
   return b;
 }
 

@@ -13,6 +13,7 @@
 
 #include "builtins/ProfitShareKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/support/RandomSeries.h"
 #include "tests/support/SeriesCheck.h"
 
 namespace {
@@ -270,13 +271,12 @@ TEST(ProfitShareKernel, ProfitPartTable) {
 TestBars RandomBars(std::mt19937& rng, int n, double start, int zeroAt) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   TestBars t;
-  double p = start;
-  for (int i = 0; i < n; ++i) {
-    p = std::fmin(45.0, std::fmax(2.0, p * (1 + (u(rng) - 0.5) * 0.08)));
-    const double lo = p * (1 - 0.03 * u(rng)), hi = p * (1 + 0.03 * u(rng));
-    const double open = lo + (hi - lo) * u(rng), close = lo + (hi - lo) * u(rng);
-    t.Add(i % 9 == 4 ? lo : open, lo, hi, close, 1e5 * (1 + 20 * u(rng)), i == zeroAt ? 0.0 : 4e6);
-  }
+  lumo::testsupport::BandWalk(rng, n, {.start = start, .stepWidth = 0.08, .floor = 2.0, .ceiling = 45.0},
+                              [&](int i, double, double lo, double hi) {
+                                const double open = lo + (hi - lo) * u(rng), close = lo + (hi - lo) * u(rng);
+                                t.Add(i % 9 == 4 ? lo : open, lo, hi, close, 1e5 * (1 + 20 * u(rng)),
+                                      i == zeroAt ? 0.0 : 4e6);
+                              });
   return t;
 }
 

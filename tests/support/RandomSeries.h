@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -68,6 +69,28 @@ inline Series Walk(Rng& rng, size_t size, const WalkKnobs& knobs) {
     v = !knobs.specials.empty() && share(rng) < knobs.specialShare ? knobs.specials[pick(rng)] : level;
   }
   return x;
+}
+
+// Daily bars around a price that moves by a uniform share of at most stepWidth / 2 a bar, kept
+// in [floor, ceiling]; each bar's low and high lie up to `band` of the price below and above it.
+// bar(i, price, low, high) sees each bar in turn and may draw the bar's other fields from rng.
+struct BandWalkKnobs {
+  double start = 10;
+  double stepWidth = 0.06;
+  double floor = 1;
+  double ceiling = INFINITY;
+  double band = 0.03;
+};
+
+template <class Bar>
+void BandWalk(Rng& rng, int n, const BandWalkKnobs& knobs, Bar&& bar) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  double p = knobs.start;
+  for (int i = 0; i < n; ++i) {
+    p = std::fmin(knobs.ceiling, std::fmax(knobs.floor, p * (1 + (u(rng) - 0.5) * knobs.stepWidth)));
+    const double lo = p * (1 - knobs.band * u(rng)), hi = p * (1 + knobs.band * u(rng));
+    bar(i, p, lo, hi);
+  }
 }
 
 }  // namespace lumo::testsupport
