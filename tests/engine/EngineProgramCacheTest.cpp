@@ -16,6 +16,7 @@
 
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
+#include "tests/support/ThreadsTogether.h"
 #include "Formula.h"
 #include "FormulaCore.h"
 #include "FunctionInfo.h"
@@ -355,22 +356,14 @@ TEST(EngineProgramCacheThread, EnginesOnManyThreadsReuseTheirProgramsSideBySide)
     for (int i = 0; i < kRuns; ++i) want.push_back(Exec(compiled, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}));
     FORMULA_CORE_Destroy(compiled);
   }
-  std::vector<int> failures(kThreads, -1);
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
-      int failed = 0;
-      CFormulaCore* kept = enginetest::NoDataEngine(bars);
-      for (int i = 0; i < kRuns; ++i)
-        if (Exec(kept, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
-      FORMULA_CORE_Destroy(kept);
-      failures[static_cast<size_t>(t)] = failed;
-    });
-  }
-  for (std::thread& th : threads) th.join();
+  const std::vector<int> failures = lumo::testsupport::OnThreadsTogether(kThreads, [&](int) {
+    int failed = 0;
+    CFormulaCore* kept = enginetest::NoDataEngine(bars);
+    for (int i = 0; i < kRuns; ++i)
+      if (Exec(kept, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
+    FORMULA_CORE_Destroy(kept);
+    return failed;
+  });
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 

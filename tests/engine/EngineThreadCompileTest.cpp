@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/EngineLineRunner.h"
+#include "tests/support/ThreadsTogether.h"
 #include "LumoCore.h"
 #include "tests/support/EngineBarFixtures.h"
 
@@ -161,18 +162,9 @@ TEST(EngineThreadCompile, ManyThreadsCompileAndRunDifferentFormulasSideBySide) {
   ASSERT_NE(badText, "<ran>");
   constexpr int kThreads = 12;
   constexpr int kRounds = 60;
-  std::vector<int> failures(kThreads, -1);
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      // Start together, so that compiles overlap.
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
-      failures[static_cast<size_t>(t)] = Work(t, kRounds, badText);
-    });
-  }
-  for (std::thread& th : threads) th.join();
+  // Started together, so that compiles overlap.
+  const std::vector<int> failures =
+      lumo::testsupport::OnThreadsTogether(kThreads, [&](int t) { return Work(t, kRounds, badText); });
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 
