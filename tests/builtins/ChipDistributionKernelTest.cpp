@@ -18,10 +18,7 @@
 namespace {
 
 namespace k = lumo::kernels;
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::ExpectSameBits;
+using namespace lumo::testsupport;
 constexpr double kC1 = static_cast<double>(0.01f);
 
 double F(double v) { return static_cast<float>(v); }  // a bar price as the records hold it

@@ -16,10 +16,7 @@
 
 namespace {
 
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::SameBits;
+using namespace lumo::testsupport;
 
 const double NaN = std::nan("");
 const double Inf = INFINITY;

@@ -15,10 +15,7 @@
 namespace {
 
 namespace k = lumo::kernels;
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::ExpectSameBits;
+using namespace lumo::testsupport;
 
 Series Constant(size_t size, double v) { return Series(size, v); }
 

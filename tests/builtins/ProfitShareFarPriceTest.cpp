@@ -21,10 +21,7 @@
 namespace {
 
 namespace k = lumo::kernels;
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::SameBits;
+using namespace lumo::testsupport;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 

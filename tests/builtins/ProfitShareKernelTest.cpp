@@ -19,10 +19,7 @@
 namespace {
 
 namespace k = lumo::kernels;
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::ExpectSameBits;
+using namespace lumo::testsupport;
 
 double F(double v) { return static_cast<float>(v); }
 int64_t Bin(double p) { return static_cast<int64_t>((p + 0.005) * 100); }

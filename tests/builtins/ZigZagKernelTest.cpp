@@ -17,10 +17,7 @@
 namespace {
 
 namespace k = lumo::kernels;
-using lumo::testsupport::Series;
-using lumo::testsupport::N0;
-using lumo::testsupport::Bits;
-using lumo::testsupport::ExpectIdenticalBits;
+using namespace lumo::testsupport;
 
 double F(double v) { return static_cast<float>(v); }
 

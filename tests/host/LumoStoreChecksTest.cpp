@@ -9,10 +9,7 @@
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
 using lumo_test::ShellQuote;
 

@@ -11,10 +11,7 @@
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
 constexpr char kMacd[] =
     "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA:EMA(DIF,M); MACD:(DIF-DEA)*2,COLORSTICK;";
