@@ -27,6 +27,21 @@ inline KLINE_TIME SyntheticDay(int firstYear, int i, int hour = 0) {
   return MakeTime(firstYear + i / 336, 1 + i / 28 % 12, 1 + i % 28, hour, 0, 0);
 }
 
+// A bar at t with these prices, volume and amount; every other field zero.
+inline KLINE_ITEM PriceBar(const KLINE_TIME& t, float open, float high, float low, float close, double volume = 0,
+                           double amount = 0) {
+  KLINE_ITEM bar;
+  std::memset(&bar, 0, sizeof(bar));
+  bar.time = t;
+  bar.open = open;
+  bar.high = high;
+  bar.low = low;
+  bar.close = close;
+  bar.volume = volume;
+  bar.amount = amount;
+  return bar;
+}
+
 // A bar whose close is the given tag, so tests can tell bars apart.
 inline KLINE_ITEM MakeBar(const KLINE_TIME& t, float close, double volume = 1000.0) {
   KLINE_ITEM bar;
