@@ -36,6 +36,17 @@ inline Series Levels(Rng& rng, size_t size, const std::vector<double>& values) {
   return x;
 }
 
+// Each bar a uniform real number in [lo, hi], or on a share of the bars one of `specials`
+// (repeat a value to weight it).
+inline Series Scatter(Rng& rng, size_t size, double lo, double hi, double specialShare,
+                      const std::vector<double>& specials) {
+  std::uniform_real_distribution<double> share(0.0, 1.0), real(lo, hi);
+  std::uniform_int_distribution<size_t> pick(0, specials.empty() ? 0 : specials.size() - 1);
+  Series x(size);
+  for (double& v : x) v = !specials.empty() && share(rng) < specialShare ? specials[pick(rng)] : real(rng);
+  return x;
+}
+
 // Window lengths: a uniform whole number in [lo, hi] on most bars, one of `specials` on a share
 // of them.
 inline Series Counts(Rng& rng, size_t size, int lo, int hi, double specialShare,
