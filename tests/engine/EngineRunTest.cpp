@@ -285,14 +285,7 @@ TEST(EngineRun, PeriodOutsideTheParameterSlotsUsesTheDefault) {
   }
 }
 
-HOST_VECTOR VectorOf(std::vector<EXTRA_CONST>& v) {
-  HOST_VECTOR h;
-  std::memset(&h, 0, sizeof(h));
-  h.first = v.data();
-  h.last = v.data() + v.size();
-  h.end = h.last;
-  return h;
-}
+HOST_VECTOR VectorOf(std::vector<EXTRA_CONST>& v) { return enginetest::HostVectorOf(v); }
 
 TEST(EngineRun, ExtraConstantsAreSeriesUsedInPlace) {
   const std::vector<KLINE_ITEM> bars = RisingBars(4);

@@ -95,6 +95,17 @@ inline std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n, int firstYea
   return bars;
 }
 
+// A host's vector record over the items (they stay where they are: the record only points).
+template <class T>
+HOST_VECTOR HostVectorOf(std::vector<T>& items) {
+  HOST_VECTOR v;
+  std::memset(&v, 0, sizeof(v));
+  v.first = items.data();
+  v.last = items.data() + items.size();
+  v.end = v.last;
+  return v;
+}
+
 inline float CloseOf(const KLINE_ITEM& bar) { return bar.close; }
 inline double SharesOf(const CAPITAL_ITEM& c) { return c.floatShares; }
 
