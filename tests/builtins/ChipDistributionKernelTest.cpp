@@ -12,27 +12,14 @@
 
 #include "builtins/ChipDistributionKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 constexpr double kC1 = static_cast<double>(0.01f);
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want " << want[i];
-  }
-}
 
 double F(double v) { return static_cast<float>(v); }  // a bar price as the records hold it
 
@@ -285,14 +272,12 @@ TEST(ChipDistributionKernel, NoBarsWriteNothing) {
 TestBars RandomBars(std::mt19937& rng, int n, double start) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   TestBars b;
-  double p = start;
-  for (int i = 0; i < n; ++i) {
-    p = std::fmax(1.0, p * (1 + (u(rng) - 0.5) * 0.06));
-    const double lo = p * (1 - 0.03 * u(rng)), hi = p * (1 + 0.03 * u(rng));
-    const double c = (i % 7 == 3) ? lo : (i % 11 == 5 ? hi : lo + (hi - lo) * u(rng));
-    const double t = (i % 13 == 0) ? 0.0 : 0.3 * u(rng);
-    b.Add(lo, hi, c, 1e6 * (1 + 9 * u(rng)), t);
-  }
+  lumo::testsupport::BandWalk(rng, n, {.start = start, .stepWidth = 0.06, .floor = 1.0},
+                              [&](int i, double, double lo, double hi) {
+                                const double c = (i % 7 == 3) ? lo : (i % 11 == 5 ? hi : lo + (hi - lo) * u(rng));
+                                const double t = (i % 13 == 0) ? 0.0 : 0.3 * u(rng);
+                                b.Add(lo, hi, c, 1e6 * (1 + 9 * u(rng)), t);
+                              });
   return b;
 }
 
@@ -416,7 +401,6 @@ TEST(ChipDistributionKernel, BarsBelowZeroMatchThePlainOrder) {
     ExpectSameBits(CostEx(b, a, bb), chiporacle::CostEx(b.Oracle(), b.turnover, a, bb));
   }
 }
-
 
 // Three one-cell bars fill every cell they reach (bins -99 .. -97); the grid runs on up to bin 0.
 // Bar 3's infinite turnover turns those cells into -inf and the 97 empty cells above into NaN,

@@ -9,6 +9,7 @@
 #include "ParserBase.h"
 #include "builtins/DirectionSegmentKernels.h"
 #include "builtins/Handlers.h"
+#include "tests/support/EngineBarFixtures.h"
 
 namespace {
 
@@ -108,17 +109,7 @@ TEST(DirectionSegmentKernel, SmoothedTurnoverRatio) {
 }
 
 KLINE_ITEM Bar(float open, float high, float low, float close, double volume) {
-  KLINE_ITEM b;
-  std::memset(&b, 0, sizeof b);
-  b.time.year = 2016;
-  b.time.month = 3;
-  b.time.day = 1;
-  b.open = open;
-  b.high = high;
-  b.low = low;
-  b.close = close;
-  b.volume = volume;
-  return b;
+  return enginetest::PriceBar(enginetest::MakeTime(2016, 3, 1, 0), open, high, low, close, volume);
 }
 
 class DirectionSegmentHandler : public ::testing::Test {

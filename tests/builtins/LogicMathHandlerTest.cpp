@@ -11,39 +11,21 @@
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
 #include "runtime/Random.h"
+#include "tests/support/SeriesCheck.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
+
 const double NaN = std::nan("");
 const double Inf = INFINITY;
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-bool SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return false;
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) return false;
-  }
-  return true;
-}
-
 Series Call(BuiltinHandler h, const std::vector<Series>& args, CMyParserBase* parser = nullptr,
             int payloadCount = -1) {
-  const int bars = static_cast<int>(args[0].size());
-  Series out(bars, N0);
-  std::vector<void*> payloads;
-  for (const Series& s : args) payloads.push_back(const_cast<double*>(s.data()));
-  if (payloadCount < 0) payloadCount = static_cast<int>(payloads.size());
-  void* r = h(parser, 0, bars, out.data(), nullptr, payloads.data(), payloadCount);
-  EXPECT_EQ(r, static_cast<void*>(out.data()));
-  return out;
+  std::vector<const Series*> series;
+  for (const Series& s : args) series.push_back(&s);
+  return lumo::testsupport::CallOnPayloads(h, static_cast<int>(args[0].size()), series, {payloadCount, parser});
 }
 
 struct Case {

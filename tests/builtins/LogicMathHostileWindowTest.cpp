@@ -16,6 +16,7 @@
 
 #include "builtins/LogicMathKernels.h"
 #include "tests/builtins/LogicMathOracle.h"
+#include "tests/builtins/LogicMathWindowCheck.h"
 #include "tests/support/RandomSeries.h"
 #include "tests/support/SeriesCheck.h"
 
@@ -41,20 +42,12 @@ TEST(LogicMathHostileWindow, WindowConditionsMatchTheRescanWithPerBarHostileN) {
     const Series a = Walk(rng, size, kPrices), b = Walk(rng, size, kPrices);
     const Series n = RandomWindows(rng, size), m = RandomWindows(rng, size);
     const std::string at = "round " + std::to_string(round);
-    ASSERT_TRUE(SameBits(Apply(k::Exist, x, n), logicoracle::Exist(x, n, false))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Every, x, n), logicoracle::Exist(x, n, true))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Any, x, n), logicoracle::Any(x, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::All, x, n), logicoracle::All(x, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Last, x, n, m), logicoracle::Last(x, n, m))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::AboveRun, a, b, n), logicoracle::NDay(a, b, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::RisingRun, a, n), logicoracle::StepDays(a, n, true))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::FallingRun, a, n), logicoracle::StepDays(a, n, false))) << at;
     // LONGCROSS ends at the first N below 1: a hostile value only on some rounds, late.
     Series ln(size);
     for (size_t i = 0; i < size; ++i) ln[i] = static_cast<double>(1 + rng() % 4);
     if (round % 3 == 0) ln[rng() % size] = AnyHostile(rng);
     if (round % 5 == 0) ln[rng() % size] = N0;  // a null N leaves one bar null, no stop
-    ASSERT_TRUE(SameBits(Apply(k::LongCross, a, b, ln), logicoracle::LongCross(a, b, ln))) << at;
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowConditionsMatchTheRescan(x, a, b, n, m, ln, at));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "builtins/LogicMathKernels.h"
 #include "runtime/Random.h"
 #include "tests/builtins/LogicMathOracle.h"
+#include "tests/builtins/LogicMathWindowCheck.h"
 #include "tests/support/RandomSeries.h"
 #include "tests/support/SeriesCheck.h"
 
@@ -326,14 +327,6 @@ TEST(LogicMathKernel, WindowConditionsMatchTheRescanOnRandomSeries) {
     const Series n = perBar ? Levels(rng, size, kWindows) : Series(size, Levels(rng, 1, kWindows)[0]);
     const Series m = perBar ? Levels(rng, size, kWindows) : Series(size, Levels(rng, 1, kWindows)[0]);
     const std::string at = "round " + std::to_string(round);
-    ASSERT_TRUE(SameBits(Apply(k::Exist, x, n), logicoracle::Exist(x, n, false))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Every, x, n), logicoracle::Exist(x, n, true))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Any, x, n), logicoracle::Any(x, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::All, x, n), logicoracle::All(x, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::Last, x, n, m), logicoracle::Last(x, n, m))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::AboveRun, a, b, n), logicoracle::NDay(a, b, n))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::RisingRun, a, n), logicoracle::StepDays(a, n, true))) << at;
-    ASSERT_TRUE(SameBits(Apply(k::FallingRun, a, n), logicoracle::StepDays(a, n, false))) << at;
     // LONGCROSS stops at the first N below 1: keep N >= 1 on most rounds so it gets far.
     Series ln = n;
     if (round % 3 != 0) {
@@ -341,7 +334,7 @@ TEST(LogicMathKernel, WindowConditionsMatchTheRescanOnRandomSeries) {
         if (!(v >= 1 && v < 2147483648.0)) v = 3;
       }
     }
-    ASSERT_TRUE(SameBits(Apply(k::LongCross, a, b, ln), logicoracle::LongCross(a, b, ln))) << at;
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowConditionsMatchTheRescan(x, a, b, n, m, ln, at));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "builtins/Handlers.h"
 #include "builtins/MovingAverageKernels.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
@@ -13,26 +14,14 @@ constexpr double N0 = DBL_MAX;
 using Series = std::vector<double>;
 
 Series Call(BuiltinHandler h, std::vector<const Series*> args, int payloadCount = -1) {
-  const int bars = static_cast<int>(args[0]->size());
-  Series out(bars, N0);
-  std::vector<void*> payloads;
-  for (const Series* s : args) payloads.push_back(const_cast<double*>(s->data()));
-  if (payloadCount < 0) payloadCount = static_cast<int>(payloads.size());
-  void* r = h(nullptr, 0, bars, out.data(), nullptr, payloads.data(), payloadCount);
-  EXPECT_EQ(r, static_cast<void*>(out.data()));
-  return out;
+  return lumo::testsupport::CallOnPayloads(h, static_cast<int>(args[0]->size()), args, {payloadCount});
 }
 
 const Series kX = {1, 2, 3, 4, 5, 6};
 const Series kThree(6, 3.0), kHalf(6, 0.5), kOne(6, 1.0);
 
 TEST(MovingAverageHandler, EachHandlerRunsItsKernel) {
-  struct Case {
-    const char* name;
-    BuiltinHandler handler;
-    std::vector<const Series*> args;
-    Series want;
-  };
+  using Case = lumo::testsupport::HandlerCase;
   const Case cases[] = {
       {"MA", Builtin_MA, {&kX, &kThree}, {N0, N0, 2, 3, 4, 5}},
       {"SUM", Builtin_SUM, {&kX, &kThree}, {1, 3, 6, 9, 12, 15}},

@@ -10,31 +10,15 @@
 
 #include "builtins/MovingAverageKernels.h"
 #include "tests/builtins/MovingAverageOracle.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;  // the null value
+using namespace lumo::testsupport;
 
 Series Constant(size_t size, double v) { return Series(size, v); }
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Expects two series to be equal bit for bit, naming the first bar that differs. NaN matches
-// any NaN: the compiler may commute an addition, which changes only a NaN's sign and payload.
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want "
-                                           << want[i];
-  }
-}
 
 using Unary = void (*)(const double*, const double*, int, double*);
 using Binary = void (*)(const double*, const double*, const double*, int, double*);
@@ -233,27 +217,20 @@ struct RandomCase {
   Series x, n;
 };
 
+// Prices: a null on 8% of the bars, NaN on 2%, -0 and +infinity on 1% each, a tie at 7 on 13%.
+const std::vector<double> kAwkwardPrices = {N0, N0, N0, N0, N0, N0, N0, N0, NaN, NaN, -0.0, Inf, 7, 7, 7,
+                                            7,  7,  7,  7,  7,  7,  7,  7,  7,  7};
+// Windows: null, zero, negative, far beyond the 32-bit range and fractional ones among the
+// series' own length.
+const std::vector<double> kAwkwardWindows = {N0,  N0,  N0,  N0,  0,    0,    -2,   -2,   3e9,  1.5,  2.5,  3.5,
+                                             4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5, 14.5, 15.5};
+
 RandomCase MakeRandomCase(unsigned seed, size_t size) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> price(-50.0, 50.0);
-  std::uniform_int_distribution<int> pick(0, 99);
+  Rng rng(seed);
+  const int base = std::uniform_int_distribution<int>(1, 12)(rng);
   RandomCase c;
-  const int base = 1 + pick(rng) % 12;
-  for (size_t i = 0; i < size; ++i) {
-    const int r = pick(rng);
-    double v = (r < 8) ? N0 : (r < 10) ? std::nan("") : (r < 25) ? 7.0 : price(rng);
-    if (r == 10) v = -0.0;
-    if (r == 11) v = INFINITY;
-    c.x.push_back(v);
-    const int q = pick(rng);
-    double nv = base;
-    if (q < 4) nv = N0;
-    else if (q < 6) nv = 0;
-    else if (q < 8) nv = -2;
-    else if (q < 9) nv = 3e9;
-    else if (q < 20) nv = 1 + pick(rng) % 15 + 0.5;
-    c.n.push_back(nv);
-  }
+  c.x = Scatter(rng, size, -50.0, 50.0, 0.25, kAwkwardPrices);
+  c.n = Counts(rng, size, base, base, 0.2, kAwkwardWindows);
   return c;
 }
 

@@ -15,72 +15,19 @@
 
 #include "builtins/ChipGrid.h"
 #include "builtins/ProfitShareKernels.h"
+#include "tests/builtins/ProfitShareBars.h"
 #include "tests/builtins/WinnerWholeSpanOracle.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Same bits on every bar; any NaN matches any NaN (the payload is not part of a result).
-::testing::AssertionResult SameBits(const Series& got, const Series& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    if (Bits(got[i]) != Bits(want[i])) {
-      return ::testing::AssertionFailure() << "bar " << i << ": got " << got[i] << ", want " << want[i];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-double F(double v) { return static_cast<float>(v); }
-
-struct Bars {
-  Series open, high, low, close, volume, shares;
-  void Add(double o, double lo, double hi, double c, double vol, double sh) {
-    open.push_back(F(o)), low.push_back(F(lo)), high.push_back(F(hi)), close.push_back(F(c));
-    volume.push_back(vol), shares.push_back(sh);
-  }
-  k::ProfitBars View() const {
-    return k::ProfitBars{open.data(), high.data(), low.data(), close.data(), volume.data(), shares.data()};
-  }
-  int Count() const { return static_cast<int>(open.size()); }
-  double MinLow() const { return *std::min_element(low.begin(), low.end()); }
-  double MaxHigh() const { return *std::max_element(high.begin(), high.end()); }
-};
-
-Series WinnerEx(const Bars& b, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerEx(b.View(), p.data(), b.Count(), out.data());
-  return out;
-}
-Series Winner(const Bars& b, const Series& p) {
-  Series out(p.size(), N0);
-  k::Winner(b.View(), p.data(), b.Count(), out.data());
-  return out;
-}
-Series LastWinner(const Bars& b, const Series& n, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerWork work;
-  k::LastWinner(b.View(), n.data(), p.data(), b.Count(), out.data(), work);
-  return out;
-}
-Series PastWinner(const Bars& b, const Series& n, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerWork work;
-  k::PastWinner(b.View(), n.data(), p.data(), b.Count(), out.data(), work);
-  return out;
-}
+using namespace profittest;
+using Bars = ProfitTestBars;
 
 // What the random rounds vary.
 struct Kind {

@@ -13,67 +13,19 @@
 
 #include "builtins/ProfitShareKernels.h"
 #include "tests/builtins/ChipOracle.h"
+#include "tests/builtins/ProfitShareBars.h"
+#include "tests/support/RandomSeries.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
+using namespace lumo::testsupport;
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want " << want[i];
-  }
-}
-
-double F(double v) { return static_cast<float>(v); }
 int64_t Bin(double p) { return static_cast<int64_t>((p + 0.005) * 100); }
 
-struct TestBars {
-  chiporacle::Bars b;
-  void Add(double open, double lo, double hi, double close, double volume, double shares,
-           double amount = 0) {
-    b.open.push_back(F(open)), b.low.push_back(F(lo)), b.high.push_back(F(hi));
-    b.close.push_back(F(close)), b.volume.push_back(volume), b.shares.push_back(shares);
-    b.amount.push_back(amount);
-  }
-  k::ProfitBars View() const {
-    return k::ProfitBars{b.open.data(), b.high.data(), b.low.data(), b.close.data(), b.volume.data(),
-                         b.shares.data()};
-  }
-  int Count() const { return static_cast<int>(b.size()); }
-};
-
-Series WinnerEx(const TestBars& t, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerEx(t.View(), p.data(), t.Count(), out.data());
-  return out;
-}
-Series Winner(const TestBars& t, const Series& p) {
-  Series out(p.size(), N0);
-  k::Winner(t.View(), p.data(), t.Count(), out.data());
-  return out;
-}
-Series LastWinner(const TestBars& t, const Series& n, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerWork work;
-  k::LastWinner(t.View(), n.data(), p.data(), t.Count(), out.data(), work);
-  return out;
-}
-Series PastWinner(const TestBars& t, const Series& n, const Series& p) {
-  Series out(p.size(), N0);
-  k::WinnerWork work;
-  k::PastWinner(t.View(), n.data(), p.data(), t.Count(), out.data(), work);
-  return out;
-}
+using namespace profittest;
+using TestBars = ProfitTestBars;
 
 // One bar 10.00 .. 10.03 (four cells), open 10.01, turnover t = 250 / 1000 in single precision:
 // the seed's cell keeps 1 - t and every cell of the bar gets w = t / 4.
@@ -184,7 +136,7 @@ TEST(ProfitShareKernel, NullPricesSkipTheirBarsButNotTheGrid) {
   // From bar 4 on, P lies above every price: the share is the whole distribution, which is 1
   // only up to rounding.
   for (int i = 4; i < 8; ++i) EXPECT_NEAR(got[i], 1.0, 1e-12) << "bar " << i;
-  ExpectSameBits(got, chiporacle::Winner(t.b, p));
+  ExpectSameBits(got, chiporacle::Winner(t, p));
 }
 
 TEST(ProfitShareKernel, LastWinnerOfOneBarIsThatBarAlone) {
@@ -227,7 +179,7 @@ TEST(ProfitShareKernel, UnusablePricesGiveNoResult) {
   EXPECT_EQ(got[2], N0);
   // An infinite high: no grid.
   TestBars bad = good;
-  bad.b.high[1] = inf;
+  bad.high[1] = inf;
   EXPECT_EQ(Winner(bad, Series(3, 10)), Series(3, N0));
   // LWINNER(1): only the window of bar 1 meets the infinite high; it reads 0.
   const Series lwGood = LastWinner(good, Series(3, 1), Series(3, 10));
@@ -281,13 +233,12 @@ TEST(ProfitShareKernel, ProfitPartTable) {
 TestBars RandomBars(std::mt19937& rng, int n, double start, int zeroAt) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   TestBars t;
-  double p = start;
-  for (int i = 0; i < n; ++i) {
-    p = std::fmin(45.0, std::fmax(2.0, p * (1 + (u(rng) - 0.5) * 0.08)));
-    const double lo = p * (1 - 0.03 * u(rng)), hi = p * (1 + 0.03 * u(rng));
-    const double open = lo + (hi - lo) * u(rng), close = lo + (hi - lo) * u(rng);
-    t.Add(i % 9 == 4 ? lo : open, lo, hi, close, 1e5 * (1 + 20 * u(rng)), i == zeroAt ? 0.0 : 4e6);
-  }
+  lumo::testsupport::BandWalk(rng, n, {.start = start, .stepWidth = 0.08, .floor = 2.0, .ceiling = 45.0},
+                              [&](int i, double, double lo, double hi) {
+                                const double open = lo + (hi - lo) * u(rng), close = lo + (hi - lo) * u(rng);
+                                t.Add(i % 9 == 4 ? lo : open, lo, hi, close, 1e5 * (1 + 20 * u(rng)),
+                                      i == zeroAt ? 0.0 : 4e6);
+                              });
   return t;
 }
 
@@ -300,13 +251,13 @@ TEST(ProfitShareKernel, WindowedFormsMatchOneWinnerRunPerBar) {
     const TestBars t = RandomBars(rng, n, start, round % 3 == 0 ? n / 2 : -1);
     Series p(n), nn(n);
     for (int i = 0; i < n; ++i) {
-      p[i] = i < 4 && round % 2 == 0 ? N0 : t.b.close[i] * (0.9 + 0.2 * u(rng));
+      p[i] = i < 4 && round % 2 == 0 ? N0 : t.close[i] * (0.9 + 0.2 * u(rng));
       nn[i] = i % 10 == 7 ? N0 : (round % 5 == 0 ? 1 + i % 4 : std::floor(1 + u(rng) * 12) + 0.5);
     }
     SCOPED_TRACE(round);
-    ExpectSameBits(Winner(t, p), chiporacle::Winner(t.b, p));
-    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t.b, nn, p));
-    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t.b, nn, p));
+    ExpectSameBits(Winner(t, p), chiporacle::Winner(t, p));
+    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t, nn, p));
+    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t, nn, p));
   }
 }
 
@@ -317,7 +268,7 @@ TEST(ProfitShareKernel, WorkingStorageStaysWithinOneGridAndOneWindow) {
   std::mt19937 rng(7);
   const int n = 3000;
   const TestBars t = RandomBars(rng, n, 15, -1);
-  const Series p(t.b.close.begin(), t.b.close.end());
+  const Series p(t.close.begin(), t.close.end());
   Series out(n, N0);
   for (int form = 0; form < 2; ++form) {
     k::WinnerWork work;
@@ -388,18 +339,18 @@ TEST(ProfitShareKernel, PricesOutsideTheirBarsMatchOneWinnerRunPerBar) {
     const int n = 2 + static_cast<int>(u(rng) * 50);
     TestBars t = RandomBars(rng, n, round % 2 == 0 ? 18.0 : 24.0, -1);
     for (int i = 0; i < n; ++i) {
-      if (i == 0 || u(rng) < 0.2) t.b.open[i] = F(t.b.open[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
-      if (u(rng) < 0.3) t.b.close[i] = F(t.b.close[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+      if (i == 0 || u(rng) < 0.2) t.open[i] = F(t.open[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
+      if (u(rng) < 0.3) t.close[i] = F(t.close[i] * (u(rng) < 0.5 ? 0.8 : 1.25));
     }
     Series p(n), nn(n);
     for (int i = 0; i < n; ++i) {
-      p[i] = t.b.close[i] * (0.9 + 0.2 * u(rng));
+      p[i] = t.close[i] * (0.9 + 0.2 * u(rng));
       nn[i] = 1 + std::floor(u(rng) * 10);
     }
     SCOPED_TRACE(round);
-    ExpectSameBits(Winner(t, p), chiporacle::Winner(t.b, p));
-    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t.b, nn, p));
-    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t.b, nn, p));
+    ExpectSameBits(Winner(t, p), chiporacle::Winner(t, p));
+    ExpectSameBits(LastWinner(t, nn, p), chiporacle::LastWinner(t, nn, p));
+    ExpectSameBits(PastWinner(t, nn, p), chiporacle::PastWinner(t, nn, p));
   }
 }
 

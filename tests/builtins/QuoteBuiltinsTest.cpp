@@ -7,6 +7,7 @@
 
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
+#include "tests/support/EngineBarFixtures.h"
 
 namespace {
 
@@ -15,18 +16,7 @@ using Series = std::vector<double>;
 
 KLINE_ITEM Bar(int day, float open, float high, float low, float close, double volume,
                double amount, uint16_t adv = 0, uint16_t dec = 0) {
-  KLINE_ITEM b;
-  std::memset(&b, 0, sizeof b);
-  b.time.year = 2015;
-  b.time.month = 9;
-  b.time.day = static_cast<uint8_t>(day);
-  b.time.hour = 15;
-  b.open = open;
-  b.high = high;
-  b.low = low;
-  b.close = close;
-  b.volume = volume;
-  b.amount = amount;
+  KLINE_ITEM b = enginetest::PriceBar(enginetest::MakeTime(2015, 9, day), open, high, low, close, volume, amount);
   b.advance = adv;
   b.decline = dec;
   return b;

@@ -7,22 +7,17 @@
 
 #include "ParserBase.h"
 #include "builtins/Handlers.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
 constexpr double N0 = DBL_MAX;
 using Series = std::vector<double>;
 
+// With the end marker that follows the payloads.
 Series Call(BuiltinHandler h, int bars, std::vector<const Series*> args, int payloadCount = -1,
             CMyParserBase* parser = nullptr) {
-  Series out(bars, N0);
-  std::vector<void*> payloads;
-  for (const Series* s : args) payloads.push_back(const_cast<double*>(s->data()));
-  payloads.push_back(nullptr);  // the end marker that follows the payloads
-  if (payloadCount < 0) payloadCount = static_cast<int>(args.size());
-  void* r = h(parser, 0, bars, out.data(), nullptr, payloads.data(), payloadCount);
-  EXPECT_EQ(r, static_cast<void*>(out.data()));
-  return out;
+  return lumo::testsupport::CallOnPayloads(h, bars, args, {payloadCount, parser, true});
 }
 
 const Series kX = {4, 9, 2, 7, 7, 1};
@@ -30,12 +25,7 @@ const Series kThree(6, 3.0), kOne(6, 1.0), kMinusOne(6, -1.0), kTen(6, 10.0);
 const Series kCond = {0, 1, 0, 0, 1, 0};
 
 TEST(ReferenceHandler, EachHandlerRunsItsKernel) {
-  struct Case {
-    const char* name;
-    BuiltinHandler handler;
-    std::vector<const Series*> args;
-    Series want;
-  };
+  using Case = lumo::testsupport::HandlerCase;
   const Case cases[] = {
       {"REF", Builtin_REF, {&kX, &kOne}, {N0, 4, 9, 2, 7, 7}},
       {"HHV", Builtin_HHV, {&kX, &kThree}, {4, 9, 9, 9, 7, 7}},

@@ -13,6 +13,7 @@
 #include "builtins/SignalFilterKernels.h"
 #include "runtime/Numbers.h"
 #include "tests/support/SeriesCheck.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
@@ -173,12 +174,7 @@ TEST(SignalFilterKernel, FourSignalFilterByMode) {
 TEST(SignalFilterHandler, HandlersRunTheirKernelsAndRefuseMissingPayloads) {
   const Series x = On(4, {0, 1, 2, 3}), two = Fill(4, 2), zero = Fill(4, 0), one = Fill(4, 1);
   const Series a = On(4, {1}), b = On(4, {2, 3});
-  struct Case {
-    const char* name;
-    BuiltinHandler handler;
-    std::vector<const Series*> args;
-    Series want;
-  };
+  using Case = lumo::testsupport::HandlerCase;
   const Case cases[] = {
       {"FILTER", Builtin_FILTER, {&x, &two}, {1, 0, 0, 1}},
       {"FILTERX", Builtin_FILTERX, {&x, &two}, {1, 0, 0, 1}},
@@ -187,14 +183,8 @@ TEST(SignalFilterHandler, HandlersRunTheirKernelsAndRefuseMissingPayloads) {
       {"TTFILTER", Builtin_TTFILTER, {&a, &b, &zero, &zero, &one}, {0, 1, 0, 0}},
   };
   for (const Case& c : cases) {
-    std::vector<void*> payloads;
-    for (const Series* s : c.args) payloads.push_back(const_cast<double*>(s->data()));
-    Series out(4, N0);
-    EXPECT_EQ(c.handler(nullptr, 0, 4, out.data(), nullptr, payloads.data(), static_cast<int>(payloads.size())),
-              out.data());
-    EXPECT_EQ(out, c.want) << c.name;
-    Series cut(4, N0);
-    c.handler(nullptr, 0, 4, cut.data(), nullptr, payloads.data(), static_cast<int>(payloads.size()) - 1);
+    EXPECT_EQ(lumo::testsupport::CallOnPayloads(c.handler, 4, c.args), c.want) << c.name;
+    const Series cut = lumo::testsupport::CallOnPayloads(c.handler, 4, c.args, {static_cast<int>(c.args.size()) - 1});
     EXPECT_EQ(cut, Fill(4, N0)) << c.name << " with a payload missing";
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "Formula.h"
@@ -27,10 +28,7 @@ using enginetest::MakeTime;
 
 constexpr double kNull = DBL_MAX;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 EnginePtr Create() {
   return EnginePtr(FORMULA_CORE_Create(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "FormulaCore.h"
 
@@ -18,10 +19,7 @@ namespace {
 using Series = std::vector<double>;
 constexpr double N0 = DBL_MAX;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // Five daily bars, closes 11 .. 15 (open = close).
 const std::vector<KLINE_ITEM> kBars = enginetest::DailyBars({1, 2, 3, 4, 5}, 10.0f);

@@ -15,6 +15,7 @@
 #include "builtins/Handlers.h"
 #include "builtins/WindowSearchKernels.h"
 #include "tests/support/SeriesCheck.h"
+#include "tests/support/PayloadCall.h"
 
 namespace {
 
@@ -307,12 +308,7 @@ TEST(WindowSearchKernel, SelectionsMatchTheOracleOnRandomSeries) {
 
 TEST(WindowSearchHandler, HandlersRunTheirKernelsAndRefuseMissingPayloads) {
   const Series five = Fill(kX.size(), 5), zero = Fill(kX.size(), 0), one = Fill(kX.size(), 1);
-  struct Case {
-    const char* name;
-    BuiltinHandler handler;
-    std::vector<const Series*> args;
-    Series want;
-  };
+  using Case = HandlerCase;
   const Case cases[] = {
       {"HOD", Builtin_HOD, {&kX, &five}, {1, 1, 2, 2, 5, 1, N0, 4}},
       {"LOD", Builtin_LOD, {&kX, &five}, {1, 2, 2, 3, 1, 5, N0, 3}},
@@ -322,17 +318,12 @@ TEST(WindowSearchHandler, HandlersRunTheirKernelsAndRefuseMissingPayloads) {
       {"FINDLOWBARS", Builtin_FINDLOWBARS, {&kX, &zero, &five, &one}, {0, 1, 2, 3, 0, 1, N0, 3}},
   };
   for (const Case& c : cases) {
+    const int bars = static_cast<int>(kX.size());
+    EXPECT_SAME_BITS(CallOnPayloads(c.handler, bars, c.args), c.want, c.name);
+    Series cut = CallOnPayloads(c.handler, bars, c.args, {static_cast<int>(c.args.size()) - 1});
+    EXPECT_SAME_BITS(cut, Fill(kX.size(), N0), c.name << " with a payload missing");
     std::vector<void*> payloads;
     for (const Series* s : c.args) payloads.push_back(const_cast<double*>(s->data()));
-    Series out(kX.size(), N0);
-    EXPECT_EQ(c.handler(nullptr, 0, static_cast<int>(kX.size()), out.data(), nullptr, payloads.data(),
-                        static_cast<int>(payloads.size())),
-              out.data());
-    EXPECT_SAME_BITS(out, c.want, c.name);
-    Series cut(kX.size(), N0);
-    c.handler(nullptr, 0, static_cast<int>(kX.size()), cut.data(), nullptr, payloads.data(),
-              static_cast<int>(payloads.size()) - 1);
-    EXPECT_SAME_BITS(cut, Fill(kX.size(), N0), c.name << " with a payload missing");
     payloads.back() = nullptr;
     c.handler(nullptr, 0, static_cast<int>(kX.size()), cut.data(), nullptr, payloads.data(),
               static_cast<int>(payloads.size()));

@@ -12,25 +12,12 @@
 
 #include "builtins/ZigZagKernels.h"
 #include "runtime/Numbers.h"
+#include "tests/support/SeriesCheck.h"
 
 namespace {
 
 namespace k = lumo::kernels;
-using Series = std::vector<double>;
-constexpr double N0 = DBL_MAX;
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-void ExpectSameBits(const Series& got, const Series& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "bar " << i << ": got " << got[i] << ", want " << want[i];
-  }
-}
+using namespace lumo::testsupport;
 
 double F(double v) { return static_cast<float>(v); }
 
@@ -68,7 +55,7 @@ TEST(ZigZagKernel, WorkedExampleBitForBit) {
                        Between(5, c[5], 7, c[7], 6),
                        c[7]};
   const Series got = Zig(c, 5);
-  ExpectSameBits(got, want);
+  ExpectIdenticalBits(got, want);
   EXPECT_NEAR(got[3], 11.6333333, 1e-6);
   EXPECT_NEAR(got[4], 11.2666667, 1e-6);
   EXPECT_NEAR(got[6], 11.95, 1e-6);
@@ -103,7 +90,7 @@ TEST(ZigZagKernel, ScanStatesAndEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectSameBits(Zig(c.s, c.n), c.want);
+    ExpectIdenticalBits(Zig(c.s, c.n), c.want);
   }
   Series none;
   k::ZigZag(none.data(), none.data(), 0, none.data());  // no bars: nothing read or written
@@ -123,9 +110,9 @@ TEST(ZigZagKernel, FlatZigMarksConfirmationsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectSameBits(FlatZig(c.s, 5), c.want);
+    ExpectIdenticalBits(FlatZig(c.s, 5), c.want);
   }
-  ExpectSameBits(FlatZig({10, 11, 12, 11}, N0), {N0, N0, N0, N0});
+  ExpectIdenticalBits(FlatZig({10, 11, 12, 11}, N0), {N0, N0, N0, N0});
 }
 
 TEST(ZigZagKernel, PriceClassOfK) {
@@ -160,11 +147,11 @@ Series Flags(const Series& z) {
 }
 
 TEST(ZigZagKernel, VertexFlags) {
-  ExpectSameBits(Flags(kLine), {N0, 2, 1, 2, 0, 2, 2, 1, 2, 0, 2});
+  ExpectIdenticalBits(Flags(kLine), {N0, 2, 1, 2, 0, 2, 2, 1, 2, 0, 2});
   // Leading null bars keep no flag; against the null start the first drawn bar is a trough.
-  ExpectSameBits(Flags({N0, N0, 2, 4, 3, 5}), {N0, N0, 0, 1, 0, 2});
-  ExpectSameBits(Flags({5}), {N0});
-  ExpectSameBits(Flags({}), {});
+  ExpectIdenticalBits(Flags({N0, N0, 2, 4, 3, 5}), {N0, N0, 0, 1, 0, 2});
+  ExpectIdenticalBits(Flags({5}), {N0});
+  ExpectIdenticalBits(Flags({}), {});
 }
 
 TEST(ZigZagKernel, TurningPointReadOuts) {
@@ -208,7 +195,7 @@ TEST(ZigZagKernel, TurningPointReadOuts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectSameBits(run(c.which, c.m), c.want);
+    ExpectIdenticalBits(run(c.which, c.m), c.want);
   }
 }
 
@@ -257,12 +244,12 @@ TEST(ZigZagKernel, PositionalLookBackMatchesTheWalkBack) {
       Series fast(n, N0), plain(n, N0);
       k::BarsSinceTurn(f.data(), flag, m.data(), n, fast.data());
       PlainLookBack(z, f, flag, m, false, plain);
-      ExpectSameBits(fast, plain);
+      ExpectIdenticalBits(fast, plain);
     }
     Series fast(n, N0), plain(n, N0);
     k::NthTroughValue(z.data(), f.data(), m.data(), n, fast.data());
     PlainLookBack(z, f, 0.0, m, true, plain);
-    ExpectSameBits(fast, plain);
+    ExpectIdenticalBits(fast, plain);
   }
 }
 

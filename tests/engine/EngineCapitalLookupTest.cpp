@@ -69,14 +69,7 @@ PFIN_ITEM Item(int date, double value) {
   return it;
 }
 
-HOST_VECTOR ListOf(std::vector<PFIN_ITEM>& items) {
-  HOST_VECTOR v;
-  std::memset(&v, 0, sizeof(v));
-  v.first = items.data();
-  v.last = items.data() + items.size();
-  v.end = v.last;
-  return v;
-}
+HOST_VECTOR ListOf(std::vector<PFIN_ITEM>& items) { return enginetest::HostVectorOf(items); }
 
 double ValueOf(const PFIN_ITEM& it) { return it.value; }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "Formula.h"
@@ -27,10 +28,7 @@ using enginetest::SharesOf;
 const KLINE_TIME kStart = MakeTime(2015, 1, 1, 0, 0, 0);
 const KLINE_TIME kEnd = MakeTime(2015, 12, 31, 0, 0, 0);
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // A FORMULA record holding only a source text.
 struct FormulaFixture {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "FormulaCore.h"
@@ -22,10 +23,7 @@ using enginetest::SharesOf;
 const KLINE_TIME kStart = MakeTime(2015, 1, 1, 0, 0, 0);
 const KLINE_TIME kEnd = MakeTime(2015, 12, 31, 0, 0, 0);
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 EnginePtr Create(int period, int market, const char* code) {
   return EnginePtr(FORMULA_CORE_Create(FakeHost::GetData(), FakeHost::FreeData(), "text", 42, period,

@@ -27,10 +27,7 @@ using enginetest::FakeHost;
 using enginetest::MakeBar;
 using enginetest::MakeTime;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 enum class Creator { kCreate, kWithBars, kForFormula, kForReference };
 

@@ -21,10 +21,7 @@ using enginetest::DailyBars;
 using enginetest::NoData;
 using enginetest::NoFree;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // An engine whose host has no index, capital, finance or quote data.
 EnginePtr BareEngine(const std::vector<KLINE_ITEM>& bars, int market) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "FormulaCore.h"
 #include "tests/support/StoreFixture.h"
@@ -18,10 +19,7 @@ namespace {
 using enginetest::MakeBar;
 using enginetest::MakeTime;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 class EngineExecStored : public StoreTest {
  protected:

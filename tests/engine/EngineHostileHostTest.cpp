@@ -78,6 +78,12 @@ void Configure(FakeHost& host, CountMode mode, bool answers) {
 }
 
 // A short count must still lie inside the buffer: an empty answer cannot claim one record.
+// The case a loop over modes and bar shapes is at, for the failure messages.
+testing::Message Case(CountMode mode, BarShape own, BarShape index) {
+  return testing::Message() << "mode " << static_cast<int>(mode) << " own " << static_cast<int>(own) << " index "
+                            << static_cast<int>(index);
+}
+
 bool Impossible(CountMode mode, BarShape a, BarShape b) {
   return mode == CountMode::kShort && (a == BarShape::kEmpty || b == BarShape::kEmpty);
 }
@@ -121,9 +127,7 @@ TEST(EngineHostileHost, CreateFetchingEverything) {
     for (BarShape own : kShapes)
       for (BarShape index : kShapes)
         for (bool answers : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " own "
-                                          << static_cast<int>(own) << " index " << static_cast<int>(index)
-                                          << " answers " << answers);
+          SCOPED_TRACE(Case(mode, own, index) << " answers " << answers);
           if (Impossible(mode, own, index)) continue;
           FakeHost host;
           host.bars["600000"] = Bars(own, 0);
@@ -146,9 +150,7 @@ TEST(EngineHostileHost, CreateWithCallerBars) {
     for (BarShape own : kShapes)
       for (BarShape index : kShapes)
         for (int market : {0, 1, 7}) {
-          SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " own "
-                                          << static_cast<int>(own) << " index " << static_cast<int>(index)
-                                          << " market " << market);
+          SCOPED_TRACE(Case(mode, own, index) << " market " << market);
           if (Impossible(mode, BarShape::kSorted, index)) continue;
           FakeHost host;
           host.bars["600000"] = Bars(BarShape::kSorted, 50);  // fetched when the caller has none
@@ -217,9 +219,7 @@ TEST(EngineHostileHost, CreateForOneFormula) {
     for (BarShape own : {BarShape::kSorted, BarShape::kReversed, BarShape::kDuplicates})
       for (BarShape index : kShapes)
         for (bool answers : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " own "
-                                          << static_cast<int>(own) << " index " << static_cast<int>(index)
-                                          << " answers " << answers);
+          SCOPED_TRACE(Case(mode, own, index) << " answers " << answers);
           if (Impossible(mode, own, index)) continue;
           ResetProcessTables();
           FakeHost host;

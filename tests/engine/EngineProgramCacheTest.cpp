@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
+#include "tests/support/ThreadsTogether.h"
 #include "Formula.h"
 #include "FormulaCore.h"
 #include "FunctionInfo.h"
@@ -23,32 +25,8 @@
 
 namespace {
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) {
-  std::uniform_int_distribution<int> price(10, 30);
-  std::vector<KLINE_ITEM> bars(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    KLINE_ITEM& b = bars[static_cast<size_t>(i)];
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(1950 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.open = static_cast<float>(price(rng)) + 0.25f;
-    b.close = static_cast<float>(price(rng)) + 0.5f;
-    b.high = 31.0f + static_cast<float>(i % 3);
-    b.low = 9.0f - static_cast<float>(i % 2);
-    b.volume = 100.0 * price(rng);
-    b.amount = b.volume * 11.0;
-  }
-  return bars;
-}
-
-CFormulaCore* MakeEngine(const std::vector<KLINE_ITEM>& bars) {
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
-}
+// The bars of one round.
+std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) { return enginetest::RandomBars(rng, n, 1950); }
 
 struct Hash {
   uint64_t h = 1469598103934665603ull;
@@ -207,8 +185,8 @@ TEST(EngineProgramCache, KeptProgramsLeaveEverythingAHostReadsAsACompileDoes) {
     const int rounds = n > 1000 ? 1 : 12;
     for (int round = 0; round < rounds; ++round) {
       const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
-      CFormulaCore* kept = MakeEngine(bars);
-      CFormulaCore* compiled = MakeEngine(bars);
+      CFormulaCore* kept = enginetest::NoDataEngine(bars);
+      CFormulaCore* compiled = enginetest::NoDataEngine(bars);
       ASSERT_NE(kept, nullptr);
       ASSERT_NE(compiled, nullptr);
       EngineProgramCache(compiled->Context()).m_bEnabled = false;
@@ -250,7 +228,7 @@ TEST(EngineProgramCache, AReRunOnAUsedEngineGivesTheLinesOfAFreshEngine) {
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
     const std::vector<KLINE_ITEM> bars = RandomBars(rng, 300);
-    CFormulaCore* used = MakeEngine(bars);
+    CFormulaCore* used = enginetest::NoDataEngine(bars);
     std::vector<FormulaRun> runs;
     std::vector<std::vector<std::string>> names(3);
     for (int k = 0; k < 3; ++k) {
@@ -265,7 +243,7 @@ TEST(EngineProgramCache, AReRunOnAUsedEngineGivesTheLinesOfAFreshEngine) {
     for (int step = 0; step < 9; ++step) Exec(used, runs[static_cast<size_t>(step % 3)]);
     for (size_t k = 0; k < runs.size(); ++k) {
       SCOPED_TRACE(runs[k].source);
-      CFormulaCore* fresh = MakeEngine(bars);
+      CFormulaCore* fresh = enginetest::NoDataEngine(bars);
       EXPECT_EQ(Lines(used, runs[k], names[k]), Lines(fresh, runs[k], names[k]));
       FORMULA_CORE_Destroy(fresh);
     }
@@ -282,7 +260,7 @@ TEST(EngineProgramCache, AKeptProgramRunsWithoutGrowingTheRegistry) {
       "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);",
       "MID:MA(C,20);UP:MID+2*STD(C,20);GOLD:IF(CROSS(C,UP),1,0);N:COUNT(GOLD,10)+BARSLAST(C>MID);",
   };
-  CFormulaCore* core = MakeEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   char err[1024];
   int count = 0;
   for (int cycle = 0; cycle < 3; ++cycle)
@@ -303,7 +281,7 @@ TEST(EngineProgramCache, AKeptProgramRunsWithoutGrowingTheRegistry) {
 TEST(EngineProgramCache, OlderCursorsOfKeptRunsStayValid) {
   std::mt19937 rng(5);
   const std::vector<KLINE_ITEM> bars = RandomBars(rng, 50);
-  CFormulaCore* core = MakeEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   char err[1024];
   int count = 0;
   std::vector<OUTPUT_CURSOR*> cursors;
@@ -343,8 +321,8 @@ TEST(EngineProgramCache, EachGuardKeepsASequenceRight) {
   for (const GuardCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (bool guarded : {true, false}) {
-      CFormulaCore* kept = MakeEngine(bars);
-      CFormulaCore* compiled = MakeEngine(bars);
+      CFormulaCore* kept = enginetest::NoDataEngine(bars);
+      CFormulaCore* compiled = enginetest::NoDataEngine(bars);
       EngineProgramCache(compiled->Context()).m_bEnabled = false;
       if (!guarded) EngineProgramCache(kept->Context()).m_nGuards = PROGRAM_GUARD_ALL & ~c.off;
       bool same = true;
@@ -373,27 +351,19 @@ TEST(EngineProgramCacheThread, EnginesOnManyThreadsReuseTheirProgramsSideBySide)
   const std::vector<KLINE_ITEM> bars = RandomBars(rng, 800);
   std::vector<uint64_t> want;
   {
-    CFormulaCore* compiled = MakeEngine(bars);
+    CFormulaCore* compiled = enginetest::NoDataEngine(bars);
     EngineProgramCache(compiled->Context()).m_bEnabled = false;
     for (int i = 0; i < kRuns; ++i) want.push_back(Exec(compiled, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}));
     FORMULA_CORE_Destroy(compiled);
   }
-  std::vector<int> failures(kThreads, -1);
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
-      int failed = 0;
-      CFormulaCore* kept = MakeEngine(bars);
-      for (int i = 0; i < kRuns; ++i)
-        if (Exec(kept, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
-      FORMULA_CORE_Destroy(kept);
-      failures[static_cast<size_t>(t)] = failed;
-    });
-  }
-  for (std::thread& th : threads) th.join();
+  const std::vector<int> failures = lumo::testsupport::OnThreadsTogether(kThreads, [&](int) {
+    int failed = 0;
+    CFormulaCore* kept = enginetest::NoDataEngine(bars);
+    for (int i = 0; i < kRuns; ++i)
+      if (Exec(kept, FormulaRun{sources[static_cast<size_t>(i) % 3], 3, 4}) != want[static_cast<size_t>(i)]) ++failed;
+    FORMULA_CORE_Destroy(kept);
+    return failed;
+  });
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 

@@ -12,36 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "Lexer.h"
 #include "Parser.h"
 #include "VQHelper.h"
 #include "engine/FormulaCoreHandle.h"
+#include "tests/support/ParserFixture.h"
 
 namespace {
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) {
-  std::uniform_int_distribution<int> price(10, 30);
-  std::vector<KLINE_ITEM> bars(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    KLINE_ITEM& b = bars[static_cast<size_t>(i)];
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(2000 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.open = static_cast<float>(price(rng)) + 0.25f;
-    b.close = static_cast<float>(price(rng)) + 0.5f;
-    b.high = 31.0f + static_cast<float>(i % 3);
-    b.low = 9.0f - static_cast<float>(i % 2);
-    b.volume = 100.0 * price(rng);
-    b.amount = b.volume * 11.0;
-  }
-  return bars;
-}
+// The bars of one round.
+std::vector<KLINE_ITEM> RandomBars(std::mt19937& rng, int n) { return enginetest::RandomBars(rng, n, 2000); }
 
 // An expression of the given depth over the names declared so far.
 std::string Expression(std::mt19937& rng, int depth, const std::vector<std::string>& names, int& literal) {
@@ -147,11 +130,7 @@ Formula RandomFormula(std::mt19937& rng, int& literal) {
 class PlainEvaluator {
  public:
   explicit PlainEvaluator(const std::vector<KLINE_ITEM>& bars) {
-    m_helper.SetBarCount(static_cast<int>(bars.size()));
-    m_lexer.m_pHelper = &m_helper;
-    m_parser.m_pHelper = &m_helper;
-    m_lexer.SetParser(&m_parser);
-    m_parser.SetLexer(&m_lexer);
+    LinkCompiler(m_helper, m_lexer, m_parser, static_cast<int>(bars.size()));
     m_parser.m_vecKLine = bars;
   }
   ~PlainEvaluator() {
@@ -175,35 +154,40 @@ class PlainEvaluator {
   CMyParser m_parser;
 };
 
+// Runs f on the engine and on the plain evaluator: both compile or both fail, and each of its
+// lines agrees bit for bit over the n bars. Counts the run, and the run that compiled.
+void RunBoth(CFormulaCore* core, PlainEvaluator& plain, const Formula& f, int n, int& runs, int& compiled) {
+  char err[1024];
+  int count = 0;
+  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
+  ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
+  ++runs;
+  if (cursor == nullptr) return;
+  ++compiled;
+  for (const std::string& line : f.lines) {
+    const CValue* v = core->Context().GetVar(line.c_str());
+    const double* want = plain.Line(line);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(v->m_pSeries, nullptr);
+    EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
+  }
+}
+
 TEST(EngineRunDifferential, EngineRunsMatchAPlainEvaluationBitForBit) {
   std::mt19937 rng(20260101);
   int compiled = 0, runs = 0;
   for (int n : {37, 400}) {
     for (int round = 0; round < 40; ++round) {
       const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
-      CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                              bars.front().time, bars.back().time, bars.data(), n);
+      CFormulaCore* core = enginetest::NoDataEngine(bars);
       ASSERT_NE(core, nullptr);
       PlainEvaluator plain(bars);
       int literal = round * 7;  // distinct literals across runs: some kept, later ones filled when read
       for (int run = 0; run < 4; ++run) {
         const Formula f = RandomFormula(rng, literal);
         SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
-        char err[1024];
-        int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
-        ++runs;
-        if (cursor == nullptr) continue;
-        ++compiled;
-        for (const std::string& line : f.lines) {
-          const CValue* v = core->Context().GetVar(line.c_str());
-          const double* want = plain.Line(line);
-          ASSERT_NE(v, nullptr);
-          ASSERT_NE(want, nullptr);
-          ASSERT_NE(v->m_pSeries, nullptr);
-          EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
-        }
+        ASSERT_NO_FATAL_FAILURE(RunBoth(core, plain, f, n, runs, compiled));
       }
       FORMULA_CORE_Destroy(core);
     }
@@ -219,8 +203,7 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
   for (int n : {29, 500}) {
     for (int round = 0; round < 25; ++round) {
       const std::vector<KLINE_ITEM> bars = RandomBars(rng, n);
-      CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                              bars.front().time, bars.back().time, bars.data(), n);
+      CFormulaCore* core = enginetest::NoDataEngine(bars);
       ASSERT_NE(core, nullptr);
       PlainEvaluator plain(bars);
       std::vector<Formula> pool;
@@ -239,21 +222,7 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
       for (int run = 0; run < 12; ++run) {
         const Formula& f = pool[static_cast<size_t>(run < 6 ? run / 2 : static_cast<int>(rng() % 3))];
         SCOPED_TRACE(testing::Message() << "bars " << n << " round " << round << " run " << run << ": " << f.Engine());
-        char err[1024];
-        int count = 0;
-        OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, f.Engine().c_str(), &count, err);
-        ASSERT_EQ(cursor != nullptr, plain.Run(f.Plain())) << err;
-        ++runs;
-        if (cursor == nullptr) continue;
-        ++compiled;
-        for (const std::string& line : f.lines) {
-          const CValue* v = core->Context().GetVar(line.c_str());
-          const double* want = plain.Line(line);
-          ASSERT_NE(v, nullptr);
-          ASSERT_NE(want, nullptr);
-          ASSERT_NE(v->m_pSeries, nullptr);
-          EXPECT_EQ(std::memcmp(v->m_pSeries, want, sizeof(double) * static_cast<size_t>(n)), 0) << line;
-        }
+        ASSERT_NO_FATAL_FAILURE(RunBoth(core, plain, f, n, runs, compiled));
       }
       FORMULA_CORE_Destroy(core);
     }

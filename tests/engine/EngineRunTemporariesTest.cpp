@@ -19,26 +19,19 @@ using enginetest::MakeTime;
 
 constexpr double kNull = DBL_MAX;
 
-using enginetest::NoData;
-using enginetest::NoFree;
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // Whole-number closes, so that sums are exact.
 std::vector<KLINE_ITEM> Bars(int n) {
   std::vector<KLINE_ITEM> bars;
   for (int i = 0; i < n; ++i)
-    bars.push_back(MakeBar(MakeTime(2016 + i / 336, 1 + i / 28 % 12, 1 + i % 28), static_cast<float>(10 + (i * 5) % 11)));
+    bars.push_back(MakeBar(enginetest::SyntheticDay(2016, i, 15), static_cast<float>(10 + (i * 5) % 11)));
   return bars;
 }
 
 EnginePtr Engine(const std::vector<KLINE_ITEM>& bars) {
-  return EnginePtr(FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                      bars.front().time, bars.back().time, bars.data(),
-                                                      static_cast<int>(bars.size())));
+  return EnginePtr(enginetest::NoDataEngine(bars));
 }
 
 std::vector<double> Line(CFormulaCore* core, OUTPUT_CURSOR* cursor, const char* name, size_t n) {

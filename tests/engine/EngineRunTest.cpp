@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "Formula.h"
 #include "FormulaCore.h"
@@ -20,10 +21,7 @@ using enginetest::MakeTime;
 const KLINE_TIME kStart = MakeTime(2015, 1, 1, 0, 0, 0);
 const KLINE_TIME kEnd = MakeTime(2015, 12, 31, 0, 0, 0);
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 std::vector<KLINE_ITEM> RisingBars(int n, int period = 9) {
   (void)period;
@@ -287,14 +285,7 @@ TEST(EngineRun, PeriodOutsideTheParameterSlotsUsesTheDefault) {
   }
 }
 
-HOST_VECTOR VectorOf(std::vector<EXTRA_CONST>& v) {
-  HOST_VECTOR h;
-  std::memset(&h, 0, sizeof(h));
-  h.first = v.data();
-  h.last = v.data() + v.size();
-  h.end = h.last;
-  return h;
-}
+HOST_VECTOR VectorOf(std::vector<EXTRA_CONST>& v) { return enginetest::HostVectorOf(v); }
 
 TEST(EngineRun, ExtraConstantsAreSeriesUsedInPlace) {
   const std::vector<KLINE_ITEM> bars = RisingBars(4);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "builtins/Handlers.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-using enginetest::NoData;
-using enginetest::NoFree;
 using enginetest::RunLine;
 
 std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
@@ -28,10 +27,7 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
   for (int i = 0; i < n; ++i) {
     KLINE_ITEM& b = bars[static_cast<size_t>(i)];
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(2001 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.time.hour = 15;
+    b.time = enginetest::SyntheticDay(2001, i, 15);
     b.open = price(rng);
     b.close = price(rng);
     b.high = 31.0f + price(rng);
@@ -42,11 +38,6 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
     b.decline = static_cast<uint16_t>(count(rng));
   }
   return bars;
-}
-
-CFormulaCore* MakeEngine(const std::vector<KLINE_ITEM>& bars) {
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
 }
 
 using Field = double (*)(const KLINE_ITEM&);
@@ -82,7 +73,7 @@ TEST(EngineSharedBarFields, EachFieldIsBuiltOnceAndHoldsTheBars) {
   const std::vector<KLINE_ITEM> bars = RandomBars(7, 300);
   for (const FieldCase& c : kFields) {
     SCOPED_TRACE(c.name);
-    CFormulaCore* core = MakeEngine(bars);
+    CFormulaCore* core = enginetest::NoDataEngine(bars);
     ASSERT_NE(core, nullptr);
     std::vector<double> want;
     for (const KLINE_ITEM& b : bars) want.push_back(c.field(b));
@@ -102,7 +93,7 @@ TEST(EngineSharedBarFields, EachFieldIsBuiltOnceAndHoldsTheBars) {
 
 TEST(EngineSharedBarFields, OnlyAnEngineSharesAndOnlyBarFields) {
   const std::vector<KLINE_ITEM> bars = RandomBars(8, 50);
-  CFormulaCore* core = MakeEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   ASSERT_NE(core, nullptr);
   CBarFieldSeries& shared = core->m_parser.m_barFields;
   for (BuiltinHandler other : {Builtin_MA, Builtin_INDEXC, Builtin_OP_ADD, static_cast<BuiltinHandler>(nullptr)})
@@ -117,7 +108,7 @@ TEST(EngineSharedBarFields, OnlyAnEngineSharesAndOnlyBarFields) {
 // handler runs as usual.
 TEST(EngineSharedBarFields, NothingSharedWithoutBarsOrOverOtherBars) {
   const std::vector<KLINE_ITEM> bars = RandomBars(9, 40);
-  CFormulaCore* core = MakeEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   ASSERT_NE(core, nullptr);
   CEngineParser& parser = core->m_parser;
   const double* close = parser.m_barFields.Get(parser, Builtin_CLOSE);
@@ -155,7 +146,7 @@ TEST(EngineSharedBarFields, NoHandlerWritesIntoTheFieldsItReads) {
     source += names.back() + ":" + expressions[i] + ";";
   }
   source += "STICKLINE(C>O,O,C,1,0);DRAWTEXT(C>O,H,'x');POLYLINE(C>O,C);";
-  CFormulaCore* core = MakeEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   ASSERT_NE(core, nullptr);
   std::vector<std::vector<double>> first;
   for (int run = 0; run < 2; ++run) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/EngineLineRunner.h"
+#include "tests/support/ThreadsTogether.h"
 #include "LumoCore.h"
 #include "tests/support/EngineBarFixtures.h"
 
@@ -98,17 +99,10 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-using enginetest::NoData;
-using enginetest::NoFree;
-
-CFormulaCore* NewEngine(const std::vector<KLINE_ITEM>& bars) {
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
-}
 
 // The text of a failed run of source on a fresh engine.
 std::string FailureText(const char* source, const std::vector<KLINE_ITEM>& bars) {
-  CFormulaCore* core = NewEngine(bars);
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   char err[1024] = {};
   int count = 0;
   OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &count, err);
@@ -126,7 +120,7 @@ int Work(int thread, int rounds, const std::string& badText) {
   int failures = 0;
   for (int r = 0; r < rounds; ++r) {
     const Case& c = cases[static_cast<size_t>(thread + r) % cases.size()];
-    CFormulaCore* core = NewEngine(bars);
+    CFormulaCore* core = enginetest::NoDataEngine(bars);
     if (core == nullptr) return failures + 1;
     char err[1024] = {};
     int count = 0;
@@ -168,18 +162,9 @@ TEST(EngineThreadCompile, ManyThreadsCompileAndRunDifferentFormulasSideBySide) {
   ASSERT_NE(badText, "<ran>");
   constexpr int kThreads = 12;
   constexpr int kRounds = 60;
-  std::vector<int> failures(kThreads, -1);
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      // Start together, so that compiles overlap.
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
-      failures[static_cast<size_t>(t)] = Work(t, kRounds, badText);
-    });
-  }
-  for (std::thread& th : threads) th.join();
+  // Started together, so that compiles overlap.
+  const std::vector<int> failures =
+      lumo::testsupport::OnThreadsTogether(kThreads, [&](int t) { return Work(t, kRounds, badText); });
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
 }
 

@@ -24,6 +24,7 @@
 
 #include <time.h>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "Formula.h"
@@ -124,10 +125,7 @@ std::vector<KLINE_ITEM> MakeBars(int count, Prices prices, int period) {
   return bars;
 }
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // The outcome of one run, for the table of past faults.
 struct Outcome {

@@ -6,19 +6,11 @@
 #include <string>
 
 #include "engine/PeriodArithmetic.h"
+#include "tests/support/EngineBarFixtures.h"
 
 namespace {
 
-KLINE_TIME T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  KLINE_TIME t;
-  t.year = static_cast<uint16_t>(y);
-  t.month = static_cast<uint8_t>(mo);
-  t.day = static_cast<uint8_t>(d);
-  t.hour = static_cast<uint8_t>(h);
-  t.minute = static_cast<uint8_t>(mi);
-  t.second = static_cast<uint8_t>(s);
-  return t;
-}
+KLINE_TIME T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return enginetest::MakeTime(y, mo, d, h, mi, s); }
 
 std::string Text(const KLINE_TIME& t) {
   char buf[40];

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 
 namespace {
-
-using enginetest::NoData;
-using enginetest::NoFree;
 
 std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
   std::mt19937 rng(seed);
@@ -22,9 +20,7 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
   for (int i = 0; i < n; ++i) {
     KLINE_ITEM& b = bars[static_cast<size_t>(i)];
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(2001 + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
+    b.time = enginetest::SyntheticDay(2001, i);
     b.open = price(rng);
     b.close = price(rng);
     b.high = 31.0f;
@@ -36,9 +32,7 @@ std::vector<KLINE_ITEM> RandomBars(unsigned seed, int n) {
 
 // The line's values after running source on a fresh engine.
 std::vector<double> Line(const std::vector<KLINE_ITEM>& bars, const std::string& source, const char* name) {
-  CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000",
-                                                          bars.front().time, bars.back().time, bars.data(),
-                                                          static_cast<int>(bars.size()));
+  CFormulaCore* core = enginetest::NoDataEngine(bars);
   EXPECT_NE(core, nullptr);
   std::vector<double> values;
   for (int run = 0; run < 2 && core != nullptr; ++run) {  // a re-run gives the same line

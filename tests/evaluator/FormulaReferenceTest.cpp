@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/EngineLineRunner.h"
 #include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "Formula.h"
@@ -137,10 +138,7 @@ std::string Row(int type, const std::string& name, const std::string& para, cons
          "','" + src + "','','','','','','');";
 }
 
-struct EngineDeleter {
-  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
-};
-using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+using enginetest::EnginePtr;
 
 // Daily bars of September 2015 (weekdays), close = 10 + day.
 std::vector<KLINE_ITEM> SeptemberDays() {

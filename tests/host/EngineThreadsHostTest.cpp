@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineFakeHost.h"
 #include "LumoCore.h"
 
@@ -18,14 +19,8 @@ using enginetest::FakeHost;
 
 constexpr char kMacd[] = "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;";
 
-KLINE_TIME Time(int year, int month, int day) {
-  KLINE_TIME t{};
-  t.year = static_cast<uint16_t>(year);
-  t.month = static_cast<uint8_t>(month);
-  t.day = static_cast<uint8_t>(day);
-  t.hour = 15;
-  return t;
-}
+using enginetest::MakeTime;
+using enginetest::SyntheticDay;
 
 std::vector<KLINE_ITEM> Bars(int n, float base, unsigned seed) {
   std::vector<KLINE_ITEM> bars;
@@ -35,7 +30,7 @@ std::vector<KLINE_ITEM> Bars(int n, float base, unsigned seed) {
     s = s * 214013u + 2531011u;
     price *= 1.0f + (static_cast<float>((s >> 16) & 0x7FFF) / 32767.0f - 0.5f) * 0.04f;
     KLINE_ITEM b{};
-    b.time = Time(2000 + i / 336, 1 + (i / 28) % 12, 1 + i % 28);
+    b.time = SyntheticDay(2000, i, 15);
     b.open = price;
     b.high = price * 1.01f;
     b.low = price * 0.99f;
@@ -56,7 +51,7 @@ std::vector<std::vector<double>> RunMacd(const std::vector<KLINE_ITEM>& bars, st
   formula.src = src.data();
   int32_t context = 1;
   CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data_Formula(
-      FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000", Time(2000, 1, 1), Time(2030, 1, 1),
+      FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000", MakeTime(2000, 1, 1), MakeTime(2030, 1, 1),
       bars.data(), static_cast<int>(bars.size()), &formula, &context);
   if (core == nullptr) {
     *error = "no engine";
@@ -166,12 +161,12 @@ TEST(EngineThreadsHost, AllCreatorsAndInspectionAtOnce) {
     for (int round = 0; round < 10; ++round) {
       CFormulaCore* engines[3] = {
           FORMULA_CORE_Create_Use_KLine_Data_Formula(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1,
-                                                     "600000", Time(2000, 1, 1), Time(2030, 1, 1), bars.data(),
+                                                     "600000", MakeTime(2000, 1, 1), MakeTime(2030, 1, 1), bars.data(),
                                                      static_cast<int>(bars.size()), &formula, &context),
           FORMULA_CORE_Create(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000",
-                              Time(2000, 1, 1), Time(2030, 1, 1)),
+                              MakeTime(2000, 1, 1), MakeTime(2030, 1, 1)),
           FORMULA_CORE_Create_Use_KLine_Data(FakeHost::GetData(), FakeHost::FreeData(), "", 0, 9, 1, "600000",
-                                             Time(2000, 1, 1), Time(2030, 1, 1), bars.data(),
+                                             MakeTime(2000, 1, 1), MakeTime(2030, 1, 1), bars.data(),
                                              static_cast<int>(bars.size()))};
       for (CFormulaCore* core : engines) {
         int barCount = 0;

@@ -15,28 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "LumoProcess.h"
+
 namespace {
 
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
-const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
+using lumo_test::kSamples;
+using lumo_test::SplitCells;
 
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  std::istringstream in(line);
-  while (std::getline(in, cell, ',')) cells.push_back(cell);
-  if (!line.empty() && line.back() == ',') cells.push_back("");
-  return cells;
-}
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);  // header
+// The rows of CSV text after its header, one vector of cells a row.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  const std::vector<std::string> lines = lumo_test::Lines(text);
   std::vector<std::vector<std::string>> rows;
-  while (std::getline(in, line)) rows.push_back(Split(line));
+  for (size_t i = 1; i < lines.size(); ++i) rows.push_back(SplitCells(lines[i]));
   return rows;
 }
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path) { return CsvRows(lumo_test::Slurp(path)); }
 
 struct Sample {
   std::vector<int> date;
@@ -70,15 +64,11 @@ Sample LoadSample() {
 
 // Runs lumo on the sample; one vector of cells per bar.
 std::vector<std::vector<std::string>> RunSample(const std::string& formula) {
-  const std::string out = ::testing::TempDir() + "lumo_chips_" + std::to_string(getpid());
-  const std::string cmd = "'" + kLumo + "' run --bars '" + kSamples + "/bars.csv' --capital '" + kSamples +
-                          "/capital.csv' --code 600000 --market 1 --period day --decimals 10 --formula '" +
-                          formula + "' >'" + out + "' 2>&1";
-  const int raw = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-  std::vector<std::vector<std::string>> rows = ReadCsv(out);
-  std::remove(out.c_str());
-  return rows;
+  const lumo_test::LumoResult r = lumo_test::RunLumoWords(
+      {"run", "--bars", kSamples + "/bars.csv", "--capital", kSamples + "/capital.csv", "--code", "600000",
+       "--market", "1", "--period", "day", "--decimals", "10", "--formula", formula});
+  EXPECT_EQ(r.status, 0);
+  return CsvRows(r.out + r.err);  // anything on standard error shows among the rows
 }
 
 int64_t Bin(double p) { return static_cast<int64_t>((p + 0.005) * 100); }

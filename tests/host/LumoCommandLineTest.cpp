@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LumoShell.h"
+#include "LumoProcess.h"
 
 namespace {
 

@@ -11,67 +11,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "LumoProcess.h"
+
 namespace {
 
-// Literals written as u8"" stay UTF-8 whatever the execution character set.
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
-const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> lines;  // of out
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using lumo_test::kSamples;
+using lumo_test::U8;
+using Result = lumo_test::LumoResult;
+using lumo_test::SplitCells;
 
 std::string TempPath(const char* tag) {
   return ::testing::TempDir() + "lumo_" + tag + "_" + std::to_string(getpid());
 }
 
+// lumo with these arguments, standard input given (empty unless a test types something).
 Result Lumo(const std::vector<std::string>& args, const std::string& input = "") {
-  const std::string outPath = TempPath("out"), errPath = TempPath("err"), inPath = TempPath("in");
-  {
-    std::ofstream in(inPath, std::ios::binary);
-    in << input;
-  }
-  std::string cmd = Quote(kLumo);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " <" + Quote(inPath) + " >" + Quote(outPath) + " 2>" + Quote(errPath);
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(outPath);
-  r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  std::remove(inPath.c_str());
-  std::istringstream lines(r.out);
-  std::string line;
-  while (std::getline(lines, line)) r.lines.push_back(line);
-  return r;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  std::istringstream in(line);
-  while (std::getline(in, cell, ',')) cells.push_back(cell);
-  if (!line.empty() && line.back() == ',') cells.push_back("");
-  return cells;
+  return lumo_test::RunLumoShell(lumo_test::ShellWords(args), input);
 }
 
 std::vector<double> SampleCloses() {
@@ -80,7 +35,7 @@ std::vector<double> SampleCloses() {
   std::getline(in, line);  // header
   std::vector<double> closes;
   while (std::getline(in, line)) {
-    const std::vector<std::string> cells = Split(line);
+    const std::vector<std::string> cells = SplitCells(line);
     closes.push_back(static_cast<double>(std::strtof(cells[5].c_str(), nullptr)));
   }
   return closes;
@@ -108,14 +63,14 @@ TEST(LumoCommand, MacdOnTheSampleMatchesAnIndependentComputation) {
   const std::vector<double> close = SampleCloses();
   ASSERT_EQ(r.lines.size(), close.size() + 1);
   EXPECT_EQ(r.lines[0], "date,time,DIF,DEA,MACD");
-  EXPECT_EQ(Split(r.lines[1])[0], "2015-01-05");
-  EXPECT_EQ(Split(r.lines[1])[1], "15:00:00");
+  EXPECT_EQ(SplitCells(r.lines[1])[0], "2015-01-05");
+  EXPECT_EQ(SplitCells(r.lines[1])[1], "15:00:00");
   const std::vector<double> e12 = Ema(close, 12), e26 = Ema(close, 26);
   std::vector<double> dif(close.size());
   for (size_t i = 0; i < close.size(); ++i) dif[i] = e12[i] - e26[i];
   const std::vector<double> dea = Ema(dif, 9);
   for (size_t i = 0; i < close.size(); ++i) {
-    const std::vector<std::string> cells = Split(r.lines[i + 1]);
+    const std::vector<std::string> cells = SplitCells(r.lines[i + 1]);
     ASSERT_EQ(cells.size(), 5u) << r.lines[i + 1];
     EXPECT_NEAR(std::strtod(cells[2].c_str(), nullptr), dif[i], 1e-9) << "bar " << i;
     EXPECT_NEAR(std::strtod(cells[3].c_str(), nullptr), dea[i], 1e-9) << "bar " << i;
@@ -127,13 +82,13 @@ TEST(LumoCommand, MovingAverageLinesLeaveTheWarmUpBarsEmpty) {
   const Result r = Lumo(SampleRun({"--formula-file", kSamples + "/formulas/MA.txt"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines[0], "date,time,MA5,MA10,MA20,MA60");
-  EXPECT_EQ(Split(r.lines[4])[2], "");   // bar 3: MA5 still warming up
-  EXPECT_NE(Split(r.lines[5])[2], "");   // bar 4: the first five-bar mean
-  EXPECT_EQ(Split(r.lines[59])[5], "");  // bar 58
-  EXPECT_NE(Split(r.lines[60])[5], "");  // bar 59
+  EXPECT_EQ(SplitCells(r.lines[4])[2], "");   // bar 3: MA5 still warming up
+  EXPECT_NE(SplitCells(r.lines[5])[2], "");   // bar 4: the first five-bar mean
+  EXPECT_EQ(SplitCells(r.lines[59])[5], "");  // bar 58
+  EXPECT_NE(SplitCells(r.lines[60])[5], "");  // bar 59
   const std::vector<double> close = SampleCloses();
   const double ma5 = (close[0] + close[1] + close[2] + close[3] + close[4]) / 5;
-  EXPECT_NEAR(std::strtod(Split(r.lines[5])[2].c_str(), nullptr), ma5, 1e-3);
+  EXPECT_NEAR(std::strtod(SplitCells(r.lines[5])[2].c_str(), nullptr), ma5, 1e-3);
 }
 
 TEST(LumoCommand, LastRowsAndIndexData) {
@@ -147,8 +102,8 @@ TEST(LumoCommand, LastRowsAndIndexData) {
 TEST(LumoCommand, NamesCrossTheEdgeAsUtf8) {
   const Result r = Lumo(SampleRun({"--formula", U8(u8"均线:MA(C,5);C;"), "--last", "1"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Split(r.lines[0])[2], U8(u8"均线"));
-  EXPECT_EQ(Split(r.lines[0])[3], "(unnamed 1)");
+  EXPECT_EQ(SplitCells(r.lines[0])[2], U8(u8"均线"));
+  EXPECT_EQ(SplitCells(r.lines[0])[3], "(unnamed 1)");
 }
 
 TEST(LumoCommand, AFormulaFileInGbkIsPassedThrough) {

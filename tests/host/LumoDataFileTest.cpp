@@ -23,12 +23,7 @@ using lumo_test::kSamples;
 using lumo_test::LumoResult;
 using lumo_test::RunLumo;
 using lumo_test::TempFolder;
-
-std::string Write(const TempFolder& dir, const std::string& name, const std::string& text) {
-  const std::string path = dir / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+using lumo_test::Write;
 
 // UTF-16LE of ASCII text, with or without its byte-order mark.
 std::string Utf16(const std::string& ascii, bool bom) {

@@ -10,47 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "LumoProcess.h"
+
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using lumo_test::U8;
+using lumo_test::Slurp;
+using Result = lumo_test::LumoResult;
 
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+Result Lumo(const std::vector<std::string>& args) { return lumo_test::RunLumoWords(args); }
 
 std::string TempPath(const char* tag) {
   return ::testing::TempDir() + "lumo_draw_" + tag + "_" + std::to_string(getpid());
-}
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-Result Lumo(const std::vector<std::string>& args) {
-  const std::string outPath = TempPath("out"), errPath = TempPath("err");
-  std::string cmd = Quote(kLumo);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " </dev/null >" + Quote(outPath) + " 2>" + Quote(errPath);
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(outPath);
-  r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return r;
 }
 
 class LumoDrawingOutput : public ::testing::Test {

@@ -13,15 +13,9 @@ namespace {
 using lumo_test::kSamples;
 using lumo_test::LumoResult;
 using lumo_test::RunLumo;
+using lumo_test::U8;
 using lumo_test::TempFolder;
-
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-std::string Write(const TempFolder& dir, const std::string& name, const std::string& text) {
-  const std::string path = dir / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
+using lumo_test::Write;
 
 const std::string kBars = "run --bars '" + kSamples + "/bars.csv' --last 1 --decimals 0";
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "LumoShell.h"
+#include "LumoProcess.h"
 
 namespace {
 

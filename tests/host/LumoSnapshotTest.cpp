@@ -13,50 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "LumoProcess.h"
+
 namespace {
 
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
-const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
+using lumo_test::kSamples;
+using Result = lumo_test::LumoResult;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> lines;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+Result Lumo(const std::vector<std::string>& args) { return lumo_test::RunLumoWords(args); }
 
 std::string TempPath(const std::string& tag) {
   return ::testing::TempDir() + "lumo_snapshot_" + tag + "_" + std::to_string(getpid());
-}
-
-Result Lumo(const std::vector<std::string>& args) {
-  const std::string outPath = TempPath("out"), errPath = TempPath("err");
-  std::string cmd = Quote(kLumo);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " </dev/null >" + Quote(outPath) + " 2>" + Quote(errPath);
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(outPath);
-  r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  std::istringstream lines(r.out);
-  std::string line;
-  while (std::getline(lines, line)) r.lines.push_back(line);
-  return r;
 }
 
 std::vector<double> LastRow(const Result& r) {
@@ -175,7 +142,7 @@ TEST(LumoSnapshot, BadSnapshotFilesAreRefused) {
 TEST(LumoSnapshot, AFolderGivenAsADataFileIsRefusedNotACrash) {
   // A folder opens for reading but fails on the first read: lumo says so and exits 2.
   const std::string folder = TempPath("folder");
-  ASSERT_EQ(system(("mkdir -p " + Quote(folder)).c_str()), 0);
+  ASSERT_EQ(system(("mkdir -p " + lumo_test::ShellQuote(folder)).c_str()), 0);
   const std::string bars = kSamples + "/bars.csv";
   const std::vector<std::vector<std::string>> cases = {
       {"--bars", bars, "--snapshot", folder},

@@ -5,16 +5,13 @@
 
 #include <string>
 
-#include "LumoProcess.h"
+#include "LumoStoreFolder.h"
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+using lumo_test::ShellQuote;
 
 // One parameter item of a stored parameter text: NAME, min, max, default, d3, 20 values.
 std::string ParamItem(const std::string& name) {
@@ -23,16 +20,14 @@ std::string ParamItem(const std::string& name) {
   return item;
 }
 
-class LumoStoreChecks : public ::testing::Test {
+class LumoStoreChecks : public lumo_test::LumoStoreFolder {
  protected:
-  TempFolder dir{"storechecks"};
-  std::string db = dir / "store.dat";
+  LumoStoreChecks() : LumoStoreFolder("storechecks") {}
 
   void SetUp() override {
-    ASSERT_EQ(RunLumo("store init " + Q(db)).status, 0);
-    ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + Q("A:MA(C,5);")).status, 0);
+    ASSERT_NO_FATAL_FAILURE(Init());
+    ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + ShellQuote("A:MA(C,5);")).status, 0);
   }
-  LumoResult Store(const std::string& args) { return RunLumo("store " + args + " --db " + Q(db)); }
 
   // A formula file holding one row with these cells (SQL literals).
   std::string FormulaFile(const std::string& file, const std::string& type, const std::string& name,
@@ -69,7 +64,7 @@ TEST_F(LumoStoreChecks, SaveRefusesWhatAFieldWouldCutOrADuplicateParameter) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--name D --description " + Q(std::string(100, 'd')), "the description is 100 bytes long; at most 99 bytes fit"},
+      {"--name D --description " + ShellQuote(std::string(100, 'd')), "the description is 100 bytes long; at most 99 bytes fit"},
       {"--name D --param N=1,10,5 --param N=1,20,6", "the parameter 'N' is given twice"},
       {"--name D --param SHORT=1,10,5 --param LONG=1,10,5 --param short=1,10,5",
        "the parameter 'short' is given twice"},
@@ -78,7 +73,7 @@ TEST_F(LumoStoreChecks, SaveRefusesWhatAFieldWouldCutOrADuplicateParameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const LumoResult r = Store("save --type 0 --formula " + Q("A:MA(C,5);") + " " + c.args);
+    const LumoResult r = Store("save --type 0 --formula " + ShellQuote("A:MA(C,5);") + " " + c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Core(r.err), c.message) << r.err;
   }
@@ -87,7 +82,7 @@ TEST_F(LumoStoreChecks, SaveRefusesWhatAFieldWouldCutOrADuplicateParameter) {
   // At the limits everything is kept whole.
   const std::string des(99, 'd');
   const std::string name49(49, 'M');
-  const LumoResult saved = Store("save --type 0 --formula " + Q("A:MA(C,N);") + " --name " + name49 +
+  const LumoResult saved = Store("save --type 0 --formula " + ShellQuote("A:MA(C,N);") + " --name " + name49 +
                                  " --param N=1,10,5 --param M=1,10,5 --description " + des);
   ASSERT_EQ(saved.status, 0) << saved.err;
   const LumoResult shown = Store("show " + name49);
@@ -116,7 +111,7 @@ TEST_F(LumoStoreChecks, ImportAppliesTheChecksOfASaveWithItsMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string file = FormulaFile(c.file, c.type, c.name, c.src, c.para);
-    const LumoResult imported = Store("import " + Q(file));
+    const LumoResult imported = Store("import " + ShellQuote(file));
     EXPECT_NE(imported.status, 0);
     EXPECT_NE(imported.err.find(file), std::string::npos) << "the message names the file: " << imported.err;
     if (!c.message.empty()) {
@@ -129,7 +124,7 @@ TEST_F(LumoStoreChecks, ImportAppliesTheChecksOfASaveWithItsMessages) {
     }
   }
   // The 5000-byte name is refused, not cut to 49 bytes.
-  const LumoResult longName = Store("import " + Q(dir / "longname.fml"));
+  const LumoResult longName = Store("import " + ShellQuote(dir / "longname.fml"));
   EXPECT_NE(longName.err.find("5000"), std::string::npos) << longName.err;
   EXPECT_NE(longName.err.find("49"), std::string::npos) << longName.err;
   EXPECT_EQ(Slurp(db), before);
@@ -139,7 +134,7 @@ TEST_F(LumoStoreChecks, ImportAppliesTheChecksOfASaveWithItsMessages) {
 
   // A good file lands and can be reached again.
   const std::string good = FormulaFile("good.fml", "1", "GOOD", "A:C>O;", ParamItem("N"));
-  ASSERT_EQ(Store("import " + Q(good)).status, 0);
+  ASSERT_EQ(Store("import " + ShellQuote(good)).status, 0);
   EXPECT_EQ(Store("show GOOD --type 1").status, 0);
   EXPECT_EQ(Store("delete GOOD --type 1").status, 0);
 }

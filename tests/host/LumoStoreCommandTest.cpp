@@ -7,14 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "LumoProcess.h"
+#include "LumoStoreFolder.h"
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
 constexpr char kMacd[] =
     "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA:EMA(DIF,M); MACD:(DIF-DEA)*2,COLORSTICK;";
@@ -22,30 +19,23 @@ constexpr char kMacdDirect[] =
     "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;";
 constexpr char kMacdParams[] = " --param SHORT=2,200,12 --param LONG=2,200,26 --param M=2,200,9";
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+using lumo_test::ShellQuote;
 
 // The user's text is UTF-8 (this file's narrow literals are GBK).
 const std::string kDescription = reinterpret_cast<const char*>(u8"平滑异同移动平均");
 
 std::string RunArgs() {
-  return "run --bars " + Q(lumo_test::kSamples + "/bars.csv") + " --decimals 6 --last 30";
+  return "run --bars " + ShellQuote(lumo_test::kSamples + "/bars.csv") + " --decimals 6 --last 30";
 }
 
-class LumoStoreCommand : public ::testing::Test {
+class LumoStoreCommand : public lumo_test::LumoStoreFolder {
  protected:
-  TempFolder dir{"storecmd"};
-  std::string db = dir / "store.dat";
-
-  LumoResult Store(const std::string& args) { return RunLumo("store " + args + " --db " + Q(db)); }
-  void Init() {
-    const LumoResult r = RunLumo("store init " + Q(db));
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
+  LumoStoreCommand() : LumoStoreFolder("storecmd") {}
 };
 
 TEST_F(LumoStoreCommand, RoundTripOfAClearAndAProtectedFormula) {
   Init();
-  const LumoResult direct = RunLumo(RunArgs() + " --formula " + Q(kMacdDirect));
+  const LumoResult direct = RunLumo(RunArgs() + " --formula " + ShellQuote(kMacdDirect));
   ASSERT_EQ(direct.status, 0) << direct.err;
 
   struct Case {
@@ -55,8 +45,8 @@ TEST_F(LumoStoreCommand, RoundTripOfAClearAndAProtectedFormula) {
   for (const Case c : {Case{"MYMACD", ""}, Case{"SECRETMACD", "pw-42"}}) {
     SCOPED_TRACE(c.name);
     const std::string pw = c.password[0] != '\0' ? std::string(" --password ") + c.password : "";
-    LumoResult r = Store("save --name " + std::string(c.name) + " --type 0 --formula " + Q(kMacd) +
-                         kMacdParams + pw + " --description " + Q(kDescription));
+    LumoResult r = Store("save --name " + std::string(c.name) + " --type 0 --formula " + ShellQuote(kMacd) +
+                         kMacdParams + pw + " --description " + ShellQuote(kDescription));
     ASSERT_EQ(r.status, 0) << r.err;
 
     r = Store("list");
@@ -72,17 +62,17 @@ TEST_F(LumoStoreCommand, RoundTripOfAClearAndAProtectedFormula) {
     EXPECT_NE(r.out.find(kMacd), std::string::npos) << r.out;
 
     const std::string fml = dir / (std::string(c.name) + ".fml");
-    r = Store("export " + std::string(c.name) + " " + Q(fml) + pw);
+    r = Store("export " + std::string(c.name) + " " + ShellQuote(fml) + pw);
     ASSERT_EQ(r.status, 0) << r.err;
     r = Store("delete " + std::string(c.name) + pw);
     ASSERT_EQ(r.status, 0) << r.err;
-    r = RunLumo(RunArgs() + " --name " + c.name + " --db " + Q(db));
+    r = RunLumo(RunArgs() + " --name " + c.name + " --db " + ShellQuote(db));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(db), std::string::npos) << "the message names the store: " << r.err;
 
-    r = Store("import " + Q(fml));
+    r = Store("import " + ShellQuote(fml));
     ASSERT_EQ(r.status, 0) << r.err;
-    r = RunLumo(RunArgs() + " --name " + c.name + " --db " + Q(db));
+    r = RunLumo(RunArgs() + " --name " + c.name + " --db " + ShellQuote(db));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, direct.out);
 
@@ -99,7 +89,7 @@ TEST_F(LumoStoreCommand, RoundTripOfAClearAndAProtectedFormula) {
 
 TEST_F(LumoStoreCommand, ProtectedFormulaNeedsItsPassword) {
   Init();
-  ASSERT_EQ(Store("save --name P --type 0 --formula " + Q("A:MA(C,5);") + " --password right").status, 0);
+  ASSERT_EQ(Store("save --name P --type 0 --formula " + ShellQuote("A:MA(C,5);") + " --password right").status, 0);
   LumoResult r = Store("show P");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("MA(C,5)"), std::string::npos) << "source shown without the password";
@@ -116,7 +106,7 @@ TEST_F(LumoStoreCommand, ProtectedFormulaNeedsItsPassword) {
 
 TEST_F(LumoStoreCommand, RefusalsLeaveTheStoreAsItWas) {
   Init();
-  ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + Q("A:MA(C,5);")).status, 0);
+  ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + ShellQuote("A:MA(C,5);")).status, 0);
   const std::string before = Slurp(db);
   const std::string notFml = dir / "not.fml";
   { std::ofstream(notFml) << "this is no formula file\n"; }
@@ -128,12 +118,12 @@ TEST_F(LumoStoreCommand, RefusalsLeaveTheStoreAsItWas) {
     std::string message;  // part of the message on standard error
   };
   const Case cases[] = {
-      {"save --name KEEP --type 0 --formula " + Q("A:C;"), "--replace"},
-      {"save --name BAD --type 0 --formula " + Q("A:C+;"), "does not compile"},
-      {"import " + Q(notFml), notFml},
+      {"save --name KEEP --type 0 --formula " + ShellQuote("A:C;"), "--replace"},
+      {"save --name BAD --type 0 --formula " + ShellQuote("A:C+;"), "does not compile"},
+      {"import " + ShellQuote(notFml), notFml},
       {"delete NOSUCH", "no formula 'NOSUCH'"},
       {"show NOSUCH --type 2", "no formula 'NOSUCH' of type 2"},
-      {"save --name DIR --type 0 --formula-file " + Q(dir.path()), "a folder, not a formula file"},
+      {"save --name DIR --type 0 --formula-file " + ShellQuote(dir.path()), "a folder, not a formula file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -143,19 +133,19 @@ TEST_F(LumoStoreCommand, RefusalsLeaveTheStoreAsItWas) {
   }
   EXPECT_EQ(Slurp(db), before);
 
-  LumoResult r = RunLumo("store list --db " + Q(notStore));
+  LumoResult r = RunLumo("store list --db " + ShellQuote(notStore));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("is not a formula store"), std::string::npos) << r.err;
-  r = RunLumo("store list --db " + Q(dir / "missing.dat"));
+  r = RunLumo("store list --db " + ShellQuote(dir / "missing.dat"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no store at"), std::string::npos) << r.err;
-  r = RunLumo("store init " + Q(db));
+  r = RunLumo("store init " + ShellQuote(db));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(db), before);
 
   ASSERT_EQ(chmod(db.c_str(), 0444), 0);
-  r = Store("save --name NEW --type 0 --formula " + Q("A:C;"));
+  r = Store("save --name NEW --type 0 --formula " + ShellQuote("A:C;"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   r = Store("delete KEEP");
@@ -167,8 +157,8 @@ TEST_F(LumoStoreCommand, RefusalsLeaveTheStoreAsItWas) {
 
 TEST_F(LumoStoreCommand, ReplaceUpdatesTheStoredSource) {
   Init();
-  ASSERT_EQ(Store("save --name R --type 1 --formula " + Q("A:C>O;")).status, 0);
-  ASSERT_EQ(Store("save --name R --type 1 --replace --formula " + Q("B:C<O;")).status, 0);
+  ASSERT_EQ(Store("save --name R --type 1 --formula " + ShellQuote("A:C>O;")).status, 0);
+  ASSERT_EQ(Store("save --name R --type 1 --replace --formula " + ShellQuote("B:C<O;")).status, 0);
   const LumoResult r = Store("show R --type 1");
   EXPECT_NE(r.out.find("B:C<O;"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("A:C>O;"), std::string::npos) << r.out;

@@ -8,24 +8,18 @@
 #include <string>
 #include <thread>
 
-#include "LumoProcess.h"
+#include "LumoStoreFolder.h"
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+using lumo_test::ShellQuote;
 
-class LumoStoreConcurrent : public ::testing::Test {
+class LumoStoreConcurrent : public lumo_test::LumoStoreFolder {
  protected:
-  TempFolder dir{"storeconc"};
-  std::string db = dir / "store.dat";
-
-  void SetUp() override { ASSERT_EQ(RunLumo("store init " + Q(db)).status, 0); }
-  LumoResult Store(const std::string& args) { return RunLumo("store " + args + " --db " + Q(db)); }
+  LumoStoreConcurrent() : LumoStoreFolder("storeconc") {}
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Init()); }
 };
 
 TEST_F(LumoStoreConcurrent, ThirtyParallelSavesOfDistinctNamesAllLand) {
@@ -35,12 +29,12 @@ TEST_F(LumoStoreConcurrent, ThirtyParallelSavesOfDistinctNamesAllLand) {
   for (int i = 0; i < kSaves; ++i) {
     const std::string n = std::to_string(i);
     script += "('" + lumo_test::kLumo + "' store save --name P" + n + " --type 0 --formula 'A:MA(C," +
-              std::to_string(i + 2) + ");' --db " + Q(db) + " >" + Q(dir / ("out" + n)) + " 2>" +
-              Q(dir / ("err" + n)) + "; echo $? >" + Q(dir / ("status" + n)) + ") &\n";
+              std::to_string(i + 2) + ");' --db " + ShellQuote(db) + " >" + ShellQuote(dir / ("out" + n)) + " 2>" +
+              ShellQuote(dir / ("err" + n)) + "; echo $? >" + ShellQuote(dir / ("status" + n)) + ") &\n";
   }
   script += "wait\n";
   { std::ofstream(dir / "saves.sh") << script; }
-  ASSERT_EQ(std::system(("bash " + Q(dir / "saves.sh")).c_str()), 0);
+  ASSERT_EQ(std::system(("bash " + ShellQuote(dir / "saves.sh")).c_str()), 0);
   for (int i = 0; i < kSaves; ++i) {
     const std::string n = std::to_string(i);
     EXPECT_EQ(Slurp(dir / ("status" + n)), "0\n") << "save " << i << ": " << Slurp(dir / ("err" + n));
@@ -53,7 +47,7 @@ TEST_F(LumoStoreConcurrent, ThirtyParallelSavesOfDistinctNamesAllLand) {
 }
 
 TEST_F(LumoStoreConcurrent, LockHeldPastTheWaitIsReportedAsALock) {
-  ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + Q("A:MA(C,5);")).status, 0);
+  ASSERT_EQ(Store("save --name KEEP --type 0 --formula " + ShellQuote("A:MA(C,5);")).status, 0);
   const std::string before = Slurp(db);
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
@@ -80,7 +74,7 @@ TEST_F(LumoStoreConcurrent, SaveWaitsForALockThatIsReleasedSoon) {
     usleep(800 * 1000);
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
   });
-  const LumoResult r = Store("save --name LATE --type 0 --formula " + Q("A:MA(C,5);"));
+  const LumoResult r = Store("save --name LATE --type 0 --formula " + ShellQuote("A:MA(C,5);"));
   release.join();
   sqlite3_close(holder);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -5,34 +5,29 @@
 #include <fstream>
 #include <string>
 
-#include "LumoProcess.h"
+#include "LumoStoreFolder.h"
 
 namespace {
 
-using lumo_test::LumoResult;
-using lumo_test::RunLumo;
-using lumo_test::Slurp;
-using lumo_test::TempFolder;
+using namespace lumo_test;
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+using lumo_test::ShellQuote;
 
-class LumoStoreExport : public ::testing::Test {
+class LumoStoreExport : public lumo_test::LumoStoreFolder {
  protected:
-  TempFolder dir{"storeexport"};
-  std::string db = dir / "good.dat";
+  LumoStoreExport() : LumoStoreFolder("storeexport", "good.dat") {}
   std::string other = dir / "other.dat";
   std::string text = dir / "notes.txt";
 
   void SetUp() override {
-    ASSERT_EQ(RunLumo("store init " + Q(db)).status, 0);
-    ASSERT_EQ(RunLumo("store init " + Q(other)).status, 0);
-    ASSERT_EQ(Store("save --name MA --type 0 --formula " + Q("A:MA(C,5);")).status, 0);
-    ASSERT_EQ(Store("save --name KDJ --type 0 --formula " + Q("K:C-O;")).status, 0);
+    ASSERT_NO_FATAL_FAILURE(Init());
+    ASSERT_EQ(RunLumo("store init " + ShellQuote(other)).status, 0);
+    ASSERT_EQ(Store("save --name MA --type 0 --formula " + ShellQuote("A:MA(C,5);")).status, 0);
+    ASSERT_EQ(Store("save --name KDJ --type 0 --formula " + ShellQuote("K:C-O;")).status, 0);
     { std::ofstream(text) << "my notes\n"; }
     ASSERT_EQ(symlink(text.c_str(), (dir / "to-notes.fml").c_str()), 0);
     ASSERT_EQ(symlink(db.c_str(), (dir / "to-store.fml").c_str()), 0);
   }
-  LumoResult Store(const std::string& args) { return RunLumo("store " + args + " --db " + Q(db)); }
 };
 
 TEST_F(LumoStoreExport, AnExistingFileIsKeptWithoutReplace) {
@@ -41,7 +36,7 @@ TEST_F(LumoStoreExport, AnExistingFileIsKeptWithoutReplace) {
     SCOPED_TRACE(dest);
     const std::string before = Slurp(dest);
     const std::string storeBefore = Slurp(db);
-    const LumoResult r = Store("export MA " + Q(dest));
+    const LumoResult r = Store("export MA " + ShellQuote(dest));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("already exists; give --replace"), std::string::npos) << r.err;
     EXPECT_EQ(Slurp(dest), before);
@@ -56,7 +51,7 @@ TEST_F(LumoStoreExport, ReplaceWritesOtherFilesButNeverTheStoreItself) {
                                                                dir.path().substr(dir.path().rfind('/') + 1) +
                                                                "/good.dat"}) {
     SCOPED_TRACE(dest);
-    const LumoResult r = Store("export MA " + Q(dest) + " --replace");
+    const LumoResult r = Store("export MA " + ShellQuote(dest) + " --replace");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(reinterpret_cast<const char*>(u8"导出目标就是打开的公式库文件")), std::string::npos)
         << r.err;
@@ -68,11 +63,11 @@ TEST_F(LumoStoreExport, ReplaceWritesOtherFilesButNeverTheStoreItself) {
   // Another file is replaced by the formula file, and it imports again.
   for (const std::string& dest : {text, other}) {
     SCOPED_TRACE(dest);
-    ASSERT_EQ(Store("export MA " + Q(dest) + " --replace").status, 0);
+    ASSERT_EQ(Store("export MA " + ShellQuote(dest) + " --replace").status, 0);
     EXPECT_EQ(Slurp(dest).rfind("SQLite format 3", 0), 0u);
   }
   ASSERT_EQ(Store("delete MA").status, 0);
-  const LumoResult imported = Store("import " + Q(text));
+  const LumoResult imported = Store("import " + ShellQuote(text));
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_NE(Store("show MA").out.find("A:MA(C,5);"), std::string::npos);
 }

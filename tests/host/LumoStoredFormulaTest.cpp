@@ -13,10 +13,15 @@
 
 #include "LumoCore.h"
 
+#include "LumoProcess.h"
+
 namespace {
 
-const std::string kLumo = std::string(LUMO_BINARY_DIR) + "/host/lumo";
-const std::string kSamples = std::string(LUMO_SOURCE_DIR) + "/samples";
+using lumo_test::kSamples;
+using lumo_test::Slurp;
+using LumoRun = lumo_test::LumoResult;
+
+LumoRun Lumo(const std::string& args) { return lumo_test::RunLumo(args); }
 
 constexpr char kFormulaTable[] =
     "CREATE TABLE [formula] ([fid] INTEGER PRIMARY KEY, [type] INTEGER, [name] TEXT, [subtype] "
@@ -30,31 +35,6 @@ constexpr char kDecTable[] =
 constexpr char kMacd[] = "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;";
 
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct LumoRun {
-  int status = -1;
-  std::string out, err;
-};
-
-LumoRun Lumo(const std::string& args) {
-  const std::string base = ::testing::TempDir() + "lumo_stored_" + std::to_string(getpid());
-  const std::string cmd = "'" + kLumo + "' " + args + " </dev/null >'" + base + ".out' 2>'" + base + ".err'";
-  const int raw = std::system(cmd.c_str());
-  LumoRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(base + ".out");
-  r.err = Slurp(base + ".err");
-  std::remove((base + ".out").c_str());
-  std::remove((base + ".err").c_str());
-  return r;
-}
 
 // A store file of the given version holding one indicator named name.
 std::string MakeStore(int version, const char* name, const char* password) {

@@ -8,6 +8,7 @@
 #include "Lexer.h"
 #include "Parser.h"
 #include "VQHelper.h"
+#include "tests/support/ParserFixture.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ class OperatorCompile : public ::testing::Test {
   static constexpr int kBars = 4;
 
   void SetUp() override {
-    helper.SetBarCount(kBars);
-    parser.m_pHelper = &helper;
-    lexer.m_pHelper = &helper;
-    lexer.SetParser(&parser);
-    parser.SetLexer(&lexer);
+    LinkCompiler(helper, lexer, parser, kBars);
     parser.AddConstSeries("X", x);
     parser.AddConstSeries("Y", y);
   }

@@ -108,13 +108,9 @@ class ParserMessages : public ParserFixture {};
 TEST_F(ParserMessages, TableOfSources) {
     for (const MessageCase& c : Cases()) {
         VQHELPER::CVQHelper h;
-        h.SetBarCount(kBars);
         CMyLexer lx;
         CMyParser ps;
-        lx.m_pHelper = &h;
-        ps.m_pHelper = &h;
-        lx.SetParser(&ps);
-        ps.SetLexer(&lx);
+        LinkCompiler(h, lx, ps, kBars);
         ps.AddConst("N", 5.0);
         lx.SetInputString(c.source);
         EXPECT_EQ(ps.Parse(), c.ok) << c.source;
@@ -283,13 +279,9 @@ public:
 
 TEST(ParserDriver, YyerrorReceivesTheDriverTexts) {
     VQHELPER::CVQHelper h;
-    h.SetBarCount(3);
     CMyLexer lx;
     RecordingParser ps;
-    lx.m_pHelper = &h;
-    ps.m_pHelper = &h;
-    lx.SetParser(&ps);
-    ps.SetLexer(&lx);
+    LinkCompiler(h, lx, ps, 3);
     lx.SetInputString("X:+;");
     EXPECT_FALSE(ps.Parse());
     lx.SetInputString(std::string(11000, '(').c_str());

@@ -53,13 +53,9 @@ TEST_F(ParserProgram, PrecedenceAndAssociativityByRunning) {
     };
     for (const ValueCase& c : cases) {
         VQHELPER::CVQHelper h;
-        h.SetBarCount(kBars);
         CMyLexer lx;
         CMyParser ps;
-        lx.m_pHelper = &h;
-        ps.m_pHelper = &h;
-        lx.SetParser(&ps);
-        ps.SetLexer(&lx);
+        LinkCompiler(h, lx, ps, kBars);
         lx.SetInputString(c.source);
         ASSERT_TRUE(ps.Parse()) << c.source;
         for (CStatement* st : ps.m_pProgram->m_vecStatement) ps.ExecStatement(0, st);

@@ -82,13 +82,9 @@ TEST_F(ParserResources, MemoryRunningOutDuringACompileSaysSo) {
     };
     for (const std::string& source : sources) {
         VQHELPER::CVQHelper h;
-        h.SetBarCount(kBars);
         CMyLexer lx;
         CMyParser ps;
-        lx.m_pHelper = &h;
-        ps.m_pHelper = &h;
-        lx.SetParser(&ps);
-        ps.SetLexer(&lx);
+        LinkCompiler(h, lx, ps, kBars);
         h.Registry().SetByteLimit(h.Registry().TotalBytes() + 200000);
         lx.SetInputString(source.c_str());
         EXPECT_FALSE(ps.Parse());

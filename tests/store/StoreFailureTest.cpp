@@ -24,6 +24,15 @@ class StoreFailure : public StoreTest {
     EXPECT_TRUE(SaveFormulaToDB(&m.f, err)) << err;
     return m.f.fid;
   }
+  // SeedFormula on a fresh store and list, then the trigger; before is the store as it then is.
+  int SeedWithTrigger(const char* trigger, std::string& before) {
+    ReleaseGlobalFormulaList();
+    std::filesystem::remove(store_);
+    const int fid = SeedFormula();
+    Exec(store_, trigger);
+    before = Snapshot();
+    return fid;
+  }
   // Everything of the store that a save or delete may touch, as text.
   std::string Snapshot() {
     std::string s;
@@ -61,11 +70,8 @@ TEST_F(StoreFailure, ARejectedStatementLeavesStoreAndRecordAsTheyWere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReleaseGlobalFormulaList();
-    std::filesystem::remove(store_);
-    const int fid = SeedFormula();
-    Exec(store_, c.trigger);
-    const std::string before = Snapshot();
+    std::string before;
+    const int fid = SeedWithTrigger(c.trigger, before);
 
     OwnedFormula m(0, c.update ? "P" : "Q", "NEW:2;");
     m.pwd = "abc12";
@@ -98,11 +104,8 @@ TEST_F(StoreFailure, ARejectedDeleteLeavesEverything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReleaseGlobalFormulaList();
-    std::filesystem::remove(store_);
-    const int fid = SeedFormula();
-    Exec(store_, c.trigger);
-    const std::string before = Snapshot();
+    std::string before;
+    const int fid = SeedWithTrigger(c.trigger, before);
     EXPECT_FALSE(DeleteFormulaFromDB(fid));
     sqlite3* db = Open();
     std::string message;

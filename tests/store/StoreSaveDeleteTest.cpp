@@ -153,9 +153,7 @@ TEST_F(StoreSave, UniqueTypeAndNameIsEnforced) {
 TEST_F(StoreSave, UpdateOfAMissingRowFailsAndWritesNothing) {
   UseNewStore(12);
   OwnedFormula m(0, "GONE", "X:1;");
-  FORMULA_EXTRAPROP prop = MakeProp("X", 1, 0.5);
-  FormulaExtraPropMap props{{"X", &prop}};
-  m.f.extraprops = &props;
+  LinePropX lineX(m);
   m.f.fid = 77;
   char err[1024] = "";
   EXPECT_FALSE(SaveFormulaToDB(&m.f, err));
@@ -197,9 +195,7 @@ TEST_F(StoreSave, SaveNestsInACallersTransaction) {
 TEST_F(StoreSave, ANewFormulaNeverInheritsLinePropertiesOfADeletedOne) {
   UseNewStore(12);
   OwnedFormula a(0, "A", "X:1;");
-  FORMULA_EXTRAPROP prop = MakeProp("X", 1, 0.5);
-  FormulaExtraPropMap props{{"X", &prop}};
-  a.f.extraprops = &props;
+  LinePropX lineX(a);
   char err[1024] = "";
   ASSERT_TRUE(SaveFormulaToDB(&a.f, err)) << err;
   EXPECT_EQ(Cell(store_, "select count(*) from dec where fid=" + std::to_string(a.f.fid)), "1");
@@ -258,9 +254,7 @@ TEST_F(StoreSave, SaveFormulaListToDB) {
 TEST_F(StoreDelete, DeleteByFidRemovesRowAndPropertiesAndLogs) {
   UseNewStore(12);
   OwnedFormula a(0, "A", "X:1;");
-  FORMULA_EXTRAPROP prop = MakeProp("X", 1, 0.5);
-  FormulaExtraPropMap props{{"X", &prop}};
-  a.f.extraprops = &props;
+  LinePropX lineX(a);
   char err[1024] = "";
   ASSERT_TRUE(SaveFormulaToDB(&a.f, err)) << err;
   const std::string fid = std::to_string(a.f.fid);
@@ -306,9 +300,7 @@ TEST_F(StoreDelete, DeleteWithOpenHandle) {
 TEST_F(StoreDelete, DeleteByNameRemovesItsPropertiesByFidAndByName) {
   UseNewStore(12);
   OwnedFormula a(0, "A'1", "X:1;");
-  FORMULA_EXTRAPROP prop = MakeProp("X", 1, 0.5);
-  FormulaExtraPropMap props{{"X", &prop}};
-  a.f.extraprops = &props;
+  LinePropX lineX(a);
   char err[1024] = "";
   ASSERT_TRUE(SaveFormulaToDB(&a.f, err)) << err;
   const std::string fid = std::to_string(a.f.fid);

@@ -1,10 +1,12 @@
-// What the engine tests that run formulas over their own bars share: a host with no data to
-// give, and a run of one line or of several.
+// What the engine tests that run formulas over their own bars share: an engine that destroys
+// itself, a host with no data to give, an engine over given bars, and a run of one line or of
+// several.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,18 @@ inline void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* cou
   return nullptr;
 }
 inline void NoFree(void*, int) {}
+
+struct EngineDeleter {
+  void operator()(CFormulaCore* core) const { FORMULA_CORE_Destroy(core); }
+};
+using EnginePtr = std::unique_ptr<CFormulaCore, EngineDeleter>;
+
+// A daily engine over bars (market 2, "600000") whose host has nothing else to give; the caller
+// destroys it.
+inline CFormulaCore* NoDataEngine(const std::vector<KLINE_ITEM>& bars) {
+  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "t", 0, PERIOD_DAY, 2, "600000", bars.front().time,
+                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
+}
 
 // Runs "name:expr;" on core and returns the line over the run's bars; empty (with a test
 // failure) when the formula does not compile or has no such line.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineBarFixtures.h"
 #include "tests/support/EngineLineRunner.h"
 #include "FormulaCore.h"
 #include "tests/support/SeriesCheck.h"
@@ -41,10 +42,7 @@ inline std::vector<KLINE_ITEM> WalkBars(const WalkBarKnobs& knobs) {
   for (int i = 0; i < knobs.count; ++i) {
     KLINE_ITEM b;
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(knobs.year + i / 336);
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.time.hour = 15;
+    b.time = enginetest::SyntheticDay(knobs.year, i, 15);
     price = std::max(1.0, price + step());
     const float open = static_cast<float>(price + step() / 2), close = static_cast<float>(price);
     b.open = open;

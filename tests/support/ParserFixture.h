@@ -11,16 +11,21 @@
 #include "Parser.h"
 #include "VQHelper.h"
 
+// Links a helper, a lexer and a parser as an engine links them, over `bars` bars.
+inline void LinkCompiler(VQHELPER::CVQHelper& helper, CMyLexer& lexer, CMyParser& parser, int bars) {
+    helper.SetBarCount(bars);
+    parser.m_pHelper = &helper;
+    lexer.m_pHelper = &helper;
+    lexer.SetParser(&parser);
+    parser.SetLexer(&lexer);
+}
+
 class ParserFixture : public ::testing::Test {
 protected:
     static constexpr int kBars = 5;
 
     void SetUp() override {
-        helper.SetBarCount(kBars);
-        parser.m_pHelper = &helper;
-        lexer.m_pHelper = &helper;
-        lexer.SetParser(&parser);
-        parser.SetLexer(&lexer);
+        LinkCompiler(helper, lexer, parser, kBars);
         for (int i = 0; i < kBars; ++i) {
             KLINE_ITEM bar{};
             bar.open = 10.0f + i;

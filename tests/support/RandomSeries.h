@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -32,6 +33,17 @@ inline Series Levels(Rng& rng, size_t size, const std::vector<double>& values) {
   std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
   Series x(size);
   for (double& v : x) v = values[pick(rng)];
+  return x;
+}
+
+// Each bar a uniform real number in [lo, hi], or on a share of the bars one of `specials`
+// (repeat a value to weight it).
+inline Series Scatter(Rng& rng, size_t size, double lo, double hi, double specialShare,
+                      const std::vector<double>& specials) {
+  std::uniform_real_distribution<double> share(0.0, 1.0), real(lo, hi);
+  std::uniform_int_distribution<size_t> pick(0, specials.empty() ? 0 : specials.size() - 1);
+  Series x(size);
+  for (double& v : x) v = !specials.empty() && share(rng) < specialShare ? specials[pick(rng)] : real(rng);
   return x;
 }
 
@@ -68,6 +80,28 @@ inline Series Walk(Rng& rng, size_t size, const WalkKnobs& knobs) {
     v = !knobs.specials.empty() && share(rng) < knobs.specialShare ? knobs.specials[pick(rng)] : level;
   }
   return x;
+}
+
+// Daily bars around a price that moves by a uniform share of at most stepWidth / 2 a bar, kept
+// in [floor, ceiling]; each bar's low and high lie up to `band` of the price below and above it.
+// bar(i, price, low, high) sees each bar in turn and may draw the bar's other fields from rng.
+struct BandWalkKnobs {
+  double start = 10;
+  double stepWidth = 0.06;
+  double floor = 1;
+  double ceiling = INFINITY;
+  double band = 0.03;
+};
+
+template <class Bar>
+void BandWalk(Rng& rng, int n, const BandWalkKnobs& knobs, Bar&& bar) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  double p = knobs.start;
+  for (int i = 0; i < n; ++i) {
+    p = std::fmin(knobs.ceiling, std::fmax(knobs.floor, p * (1 + (u(rng) - 0.5) * knobs.stepWidth)));
+    const double lo = p * (1 - knobs.band * u(rng)), hi = p * (1 + knobs.band * u(rng));
+    bar(i, p, lo, hi);
+  }
 }
 
 }  // namespace lumo::testsupport

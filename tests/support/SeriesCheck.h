@@ -65,6 +65,13 @@ inline ::testing::AssertionResult IdenticalBits(const Series& got, const Series&
   return ::testing::AssertionSuccess();
 }
 
+// The same two checks as a test step: a failure names the first bar that differs, and the test
+// goes on.
+inline void ExpectSameBits(const Series& got, const Series& want) { EXPECT_TRUE(SameBits(got, want)); }
+inline void ExpectIdenticalBits(const Series& got, const Series& want) {
+  EXPECT_TRUE(IdenticalBits(got, want));
+}
+
 // The kernel signatures: argument series, the bar count, the output.
 using K1 = void (*)(const double*, int, double*);
 using K2 = void (*)(const double*, const double*, int, double*);

@@ -170,6 +170,15 @@ inline FORMULA_EXTRAPROP MakeProp(const std::string& line, int type, double dist
   return p;
 }
 
+// A line property "X" (type 1, distance 0.5) attached to a record for as long as this lives.
+struct LinePropX {
+  explicit LinePropX(OwnedFormula& m) : prop(MakeProp("X", 1, 0.5)), props{{"X", &prop}} { m.f.extraprops = &props; }
+  LinePropX(const LinePropX&) = delete;
+  LinePropX& operator=(const LinePropX&) = delete;
+  FORMULA_EXTRAPROP prop;
+  FormulaExtraPropMap props;
+};
+
 // A temporary folder with a store in it; the process-wide store state points at it for the
 // test and is put back afterwards.
 class StoreTest : public ::testing::Test {
