@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints each engine figure against its plain baseline,
 # measured in the same run: the minimum of LUMO_BENCH_REPS repetitions (default 5) of every
-# benchmark on the warm heap, the median on the cold one. LUMO_BENCH_DIR picks the build folder (default build-bench), LUMO_JOBS the compile
+# benchmark on the warm heap, the median on the cold one (at most 3 for the memory and compile
+# figures). LUMO_BENCH_DIR picks the build folder (default build-bench), LUMO_JOBS the compile
 # jobs (default: every core). Benchmarks that share the machine with other work give noisy
 # times; the ratios within one run hold better.
 #
@@ -16,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build=${LUMO_BENCH_DIR:-$root/build-bench}
 reps=${LUMO_BENCH_REPS:-5}
+few=$((reps < 3 ? reps : 3))  # figures that are counters of long runs (memory, compile) need fewer
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "${LUMO_JOBS:-$(nproc)}" --target lumo_bench lumo_compile_bench \
   -- --no-print-directory >/dev/null
@@ -34,12 +36,12 @@ bench cold '^BM_(Base|Engine)_' cold --benchmark_min_time=0.2
 bench cold '^BM_Memory_' memory
 bench warm '^BM_Store(RowsPlainSqliteRead|FormulaListBuild)/' store
 bench cold '^BM_Store(RowsPlainSqliteRead|FormulaListBuild)/' storecold
-bench warm '^BM_RerunMemory_' rerunmemory
+reps=$few bench warm '^BM_RerunMemory_' rerunmemory
 bench warm '^BM_(Baseline_WindowDecay250_300|PWINNERB250_LWINNER250_65536_300|LWINNER250_C_300)$' chips \
   --benchmark_min_time=0.2
 bench warm '^BM_Reader(_|Base_)' reader
-bench cold '^BM_ReaderMemory_' readermemory
-binary=$build/bench/lumo_compile_bench bench warm '^BM_Compile_' compile
+reps=$few bench cold '^BM_ReaderMemory_' readermemory
+reps=$few binary=$build/bench/lumo_compile_bench bench warm '^BM_Compile_' compile
 python3 - "$out" <<'PYEOF'
 import json, sys
 
