@@ -16,15 +16,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CsvData.h"
 #include "LumoCore.h"
 
 namespace {
+
+using namespace lumo_bench;
 
 // A file of n one-minute bars, 240 a day on weekdays, prices a deterministic walk.
 const std::string& BarFile(size_t n) {
@@ -142,25 +144,12 @@ void BM_ReaderBase_Strtod(benchmark::State& state) {
   PerLine(state, n);
 }
 
-long StatusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(field);
-  while (std::getline(in, line)) {
-    if (line.compare(0, len, field) == 0) return std::atol(line.c_str() + len + 1);
-  }
-  return -1;
-}
-
 void BM_ReaderMemory_Bars(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::string& path = BarFile(n);
   double peakBytes = 0.0;
   for (auto _ : state) {
-    {
-      std::ofstream reset("/proc/self/clear_refs");
-      reset << "5";  // the high-water mark starts again at the resident size
-    }
+    ResetPeakResident();
     const long before = StatusKiB("VmRSS:");
     std::vector<KLINE_ITEM> bars;
     std::string error;

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ParserBase.h"
 #include "VQHelper.h"
 #include "builtins/Handlers.h"
@@ -79,12 +80,9 @@ void RunHandler(benchmark::State& state, BuiltinHandler h, std::vector<std::vect
   std::vector<void*> payloads;
   for (auto& a : args) payloads.push_back(a.data());
   payloads.push_back(nullptr);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
+  lumo_bench::TimeSeriesKernel(state, out, [&] {
     h(&s.parser, 0, kBars, out.data(), nullptr, payloads.data(), static_cast<int>(payloads.size()));
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  });
   state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(state.iterations() * kBars),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["registry_blocks"] = static_cast<double>(s.helper.Registry().Size());
@@ -136,19 +134,28 @@ void BM_ZIG3_5(benchmark::State& st) { RunHandler(st, Builtin_ZIG, {Same(3), Sam
 void BM_PEAK3_5_1(benchmark::State& st) { RunHandler(st, Builtin_PEAK, {Same(3), Same(5), Same(1)}); }
 void BM_PEAKBARS3_5_2(benchmark::State& st) { RunHandler(st, Builtin_PEAKBARS, {Same(3), Same(5), Same(2)}); }
 
+// The bar fields of a security's first n bars, as the profit-share kernels read them.
+struct FirstBars {
+  std::vector<double> open, high, low, close, volume, shares;
+  lumo::kernels::ProfitBars bars;
+  FirstBars(const Security& s, int n) {
+    for (int i = 0; i < n; ++i) {
+      const KLINE_ITEM& b = s.raw[static_cast<size_t>(i)];
+      open.push_back(b.open), high.push_back(b.high), low.push_back(b.low), close.push_back(b.close);
+      volume.push_back(b.volume), shares.push_back(1e8);
+    }
+    bars = {open.data(), high.data(), low.data(), close.data(), volume.data(), shares.data()};
+  }
+};
+
 // PWINNER as one WINNER run per bar (the reused distribution, without grouping by scale), over
 // the first 1,000 bars only: its cost grows with bars squared.
 void BM_PWINNER20_OneRunPerBar_1000(benchmark::State& state) {
   namespace k = lumo::kernels;
-  Security& s = Sample();
   const int n = 1000;
-  std::vector<double> open, high, low, close, volume, shares;
-  for (int i = 0; i < n; ++i) {
-    const KLINE_ITEM& b = s.raw[i];
-    open.push_back(b.open), high.push_back(b.high), low.push_back(b.low), close.push_back(b.close);
-    volume.push_back(b.volume), shares.push_back(1e8);
-  }
-  const k::ProfitBars bars{open.data(), high.data(), low.data(), close.data(), volume.data(), shares.data()};
+  const FirstBars first(Sample(), n);
+  const k::ProfitBars& bars = first.bars;
+  const std::vector<double>& close = first.close;
   std::vector<double> res(n), out(n);
   for (auto _ : state) {
     k::WinnerWork work;
@@ -164,15 +171,10 @@ void BM_PWINNER20_OneRunPerBar_1000(benchmark::State& state) {
 
 void BM_PWINNER20_Grouped_1000(benchmark::State& state) {
   namespace k = lumo::kernels;
-  Security& s = Sample();
   const int n = 1000;
-  std::vector<double> open, high, low, close, volume, shares;
-  for (int i = 0; i < n; ++i) {
-    const KLINE_ITEM& b = s.raw[i];
-    open.push_back(b.open), high.push_back(b.high), low.push_back(b.low), close.push_back(b.close);
-    volume.push_back(b.volume), shares.push_back(1e8);
-  }
-  const k::ProfitBars bars{open.data(), high.data(), low.data(), close.data(), volume.data(), shares.data()};
+  const FirstBars first(Sample(), n);
+  const k::ProfitBars& bars = first.bars;
+  const std::vector<double>& close = first.close;
   const std::vector<double> nn(n, 20);
   std::vector<double> out(n);
   for (auto _ : state) {
@@ -184,15 +186,7 @@ void BM_PWINNER20_Grouped_1000(benchmark::State& state) {
 
 // Baselines: a copy of one series, one pass over the closes, and one multiply of every cell of
 // a 0.01 grid over 8 .. 40 per bar (the decay alone of a distribution).
-void BM_Baseline_Memcpy(benchmark::State& state) {
-  const std::vector<double> src = Sample().Close();
-  std::vector<double> dst(kBars);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kBars * sizeof(double));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_Baseline_Memcpy(benchmark::State& state) { lumo_bench::TimeCopy(state, Sample().Close()); }
 
 void BM_Baseline_GridDecayLoop(benchmark::State& state) {
   const std::vector<double> t = Sample().turnover;

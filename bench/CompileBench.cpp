@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Lexer.h"
 #include "Parser.h"
 #include "VQHelper.h"
@@ -117,11 +117,7 @@ std::string MixedSource(size_t bytes) {
     return s + "X:M0+CROSS(C,MA(C,5)),COLORRED,LINETHICK2;\n";
 }
 
-double NowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
+double NowNs() { return lumo_bench::MonotonicSeconds() * 1e9; }
 
 // The baseline: one pass over the bytes that classes every byte, as a scanner must at least.
 long long PlainPass(const std::string& s) {

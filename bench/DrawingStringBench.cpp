@@ -2,31 +2,21 @@
 // each beside a plain baseline over the same data (a copy loop, printf into a buffer).
 #include <benchmark/benchmark.h>
 
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "builtins/DrawingKernels.h"
 #include "builtins/LoggerFile.h"
 #include "builtins/StringText.h"
 
 namespace {
 
-std::vector<double> Prices(size_t n) {
-  std::mt19937 rng(20150105);
-  std::normal_distribution<double> step(0.0, 0.01);
-  std::vector<double> x(n);
-  double p = 15.0;
-  for (double& v : x) {
-    p *= std::exp(step(rng));
-    v = static_cast<float>(p);
-  }
-  return x;
-}
+using namespace lumo_bench;
+
+std::vector<double> Prices(size_t n) { return WalkSeries(n, 20150105); }
 
 // One point in every `gap` bars.
 std::vector<double> Marks(size_t n, size_t gap) {
@@ -35,23 +25,12 @@ std::vector<double> Marks(size_t n, size_t gap) {
   return m;
 }
 
-void PerBar(benchmark::State& state, size_t n) {
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-  state.counters["ns_per_bar"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_Polyline(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::vector<double> x = Prices(n), cond = Marks(n, static_cast<size_t>(state.range(1)));
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    lumo::draw::Polyline(cond.data(), x.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeSeriesKernel(state, out, [&] { lumo::draw::Polyline(cond.data(), x.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 void BM_Towers(benchmark::State& state) {
@@ -63,7 +42,7 @@ void BM_Towers(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  PerBar(state, n);
+  ReportPerBar(state, n);
 }
 
 // Baseline of the series kernels: a plain conditional copy of the same series.
@@ -71,15 +50,12 @@ void BM_CopyBaseline(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::vector<double> x = Prices(n), cond = Marks(n, 5);
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
+  TimeSeriesKernel(state, out, [&] {
     for (size_t i = 0; i < n; ++i) {
       if (cond[i] != 0) out[i] = x[i];
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  });
+  ReportPerBar(state, n);
 }
 
 void BM_NumberText(benchmark::State& state) {
@@ -90,7 +66,7 @@ void BM_NumberText(benchmark::State& state) {
     for (size_t i = 0; i < n; ++i) out[i] = lumo::text::NumberText(x[i], 3);
     benchmark::DoNotOptimize(out.data());
   }
-  PerBar(state, n);
+  ReportPerBar(state, n);
 }
 
 // Baseline of the number text: snprintf into a fixed buffer, copied into a string.
@@ -106,7 +82,7 @@ void BM_SnprintfBaseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  PerBar(state, n);
+  ReportPerBar(state, n);
 }
 
 void BM_LoggerBlock(benchmark::State& state) {
@@ -117,7 +93,7 @@ void BM_LoggerBlock(benchmark::State& state) {
     std::string text = lumo::logger::BuildBlock("600000", "name", columns, static_cast<int>(n));
     benchmark::DoNotOptimize(text.data());
   }
-  PerBar(state, n);
+  ReportPerBar(state, n);
 }
 
 }  // namespace

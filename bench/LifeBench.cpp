@@ -13,133 +13,46 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <random>
 #include <sys/resource.h>
-#include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "LumoCore.h"
 #include "builtins/MovingAverageKernels.h"
 
 namespace {
 
+using namespace lumo_bench;
+
 const char kMa20[] = "MA20:MA(C,20);";
 const char kMacd[] = "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;";
 
-// Daily bars from 1990 on (28-day months: only the order matters), a random walk.
-std::vector<KLINE_ITEM> DailyBars(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> step(0.0, 0.015);
-  std::vector<KLINE_ITEM> bars(n);
-  double price = 15.0;
-  for (size_t i = 0; i < n; ++i) {
-    KLINE_ITEM b;
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28));
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.time.hour = 15;
-    const double open = price;
-    price *= std::exp(step(rng));
-    b.open = static_cast<float>(open);
-    b.close = static_cast<float>(price);
-    b.high = static_cast<float>(std::max(open, price) * 1.01);
-    b.low = static_cast<float>(std::min(open, price) * 0.99);
-    b.volume = 1e6;
-    b.amount = 1e6 * price;
-    bars[i] = b;
-  }
-  return bars;
-}
-
 const std::vector<KLINE_ITEM>& Bars(size_t n) {
-  static std::vector<KLINE_ITEM> small = DailyBars(5000, 20150105);
-  static std::vector<KLINE_ITEM> medium = DailyBars(10000, 20150105);
-  static std::vector<KLINE_ITEM> large = DailyBars(1000000, 20150105);
+  static std::vector<KLINE_ITEM> small = WalkBars(5000, 20150105, Spacing::kDaily);
+  static std::vector<KLINE_ITEM> medium = WalkBars(10000, 20150105, Spacing::kDaily);
+  static std::vector<KLINE_ITEM> large = WalkBars(1000000, 20150105, Spacing::kDaily);
   if (n == small.size()) return small;
   if (n == medium.size()) return medium;
   if (n == large.size()) return large;
   std::abort();
 }
 
-// The closes as the engine reads them: single precision widened to double.
-std::vector<double> Closes(const std::vector<KLINE_ITEM>& bars) {
-  std::vector<double> x(bars.size());
-  for (size_t i = 0; i < bars.size(); ++i) {
-    float c;
-    std::memcpy(&c, reinterpret_cast<const char*>(&bars[i]) + offsetof(KLINE_ITEM, close), sizeof c);
-    x[i] = c;
-  }
-  return x;
-}
-
-// A host without capital, index, finance or quote data.
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
-
-CFormulaCore* MakeEngine(const std::vector<KLINE_ITEM>& bars) {
-  // Market 2: no main index is asked for.
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "bench", 0, 9, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
-}
-
-// Runs source and reads every output line; the sum of the last values keeps the reads alive.
-double RunAndRead(CFormulaCore* core, const char* source, benchmark::State* state) {
-  char err[1024];
-  int barCount = 0;
-  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
-  if (cursor == nullptr) {
-    if (state != nullptr) state->SkipWithError(err);
-    return 0.0;
-  }
-  OUTPUT_ITEM item;
-  double sum = 0.0;
-  while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
-    if (item.data != nullptr && barCount > 0) sum += static_cast<const double*>(item.data)[barCount - 1];
-  }
-  return sum;
-}
-
-void PerBar(benchmark::State& state, size_t n) {
-  state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// Market 2: no main index is asked for.
+CFormulaCore* MakeEngine(const std::vector<KLINE_ITEM>& bars) { return lumo_bench::MakeEngine(bars, 2); }
 
 // ---- baselines ----
 
 // What keeping a copy of the bars costs at least: fresh memory, one memcpy, freed again.
 void BM_Base_CopyBars(benchmark::State& state) {
   const std::vector<KLINE_ITEM>& bars = Bars(static_cast<size_t>(state.range(0)));
-  const size_t bytes = bars.size() * sizeof(KLINE_ITEM);
-  for (auto _ : state) {
-    void* copy = std::malloc(bytes);
-    std::memcpy(copy, bars.data(), bytes);
-    benchmark::DoNotOptimize(copy);
-    benchmark::ClobberMemory();
-    std::free(copy);
-  }
-  PerBar(state, bars.size());
+  for (auto _ : state) CopyBars(bars);
+  ReportPerBar(state, bars.size());
 }
 
 // A 20-bar moving average over a double array with a running sum, into fresh memory.
-void PlainMa20(const double* x, size_t n, double* out) {
-  double sum = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    sum += x[i];
-    if (i >= 20) sum -= x[i - 20];
-    out[i] = i + 1 >= 20 ? sum / 20.0 : DBL_MAX;
-  }
-}
-
 void BM_Base_Ma20(benchmark::State& state) {
   const std::vector<double> x = Closes(Bars(static_cast<size_t>(state.range(0))));
   for (auto _ : state) {
@@ -148,26 +61,10 @@ void BM_Base_Ma20(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  PerBar(state, x.size());
+  ReportPerBar(state, x.size());
 }
 
-// EMA(12), EMA(26), DIF, DEA = EMA(DIF, 9) and (DIF - DEA) * 2 over a double array.
-void PlainMacd(const double* x, size_t n, double* dif, double* dea, double* macd) {
-  double e12 = 0.0, e26 = 0.0, d9 = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i == 0) {
-      e12 = e26 = x[0];
-    } else {
-      e12 = (11.0 * e12 + (x[i] + x[i])) / 13.0;
-      e26 = (25.0 * e26 + (x[i] + x[i])) / 27.0;
-    }
-    dif[i] = e12 - e26;
-    d9 = i == 0 ? dif[0] : (8.0 * d9 + (dif[i] + dif[i])) / 10.0;
-    dea[i] = d9;
-    macd[i] = (dif[i] - d9) * 2.0;
-  }
-}
-
+// The three recursions interleaved in one loop (PlainMacd).
 void BM_Base_Macd(benchmark::State& state) {
   const std::vector<double> x = Closes(Bars(static_cast<size_t>(state.range(0))));
   for (auto _ : state) {
@@ -176,7 +73,7 @@ void BM_Base_Macd(benchmark::State& state) {
     benchmark::DoNotOptimize(macd.data());
     benchmark::ClobberMemory();
   }
-  PerBar(state, x.size());
+  ReportPerBar(state, x.size());
 }
 
 // MACD's kernels over double arrays in the engine's statement order, series allocated once: the
@@ -206,7 +103,7 @@ void BM_Base_MacdStatementOrder(benchmark::State& state) {
     benchmark::DoNotOptimize(macd.data());
     benchmark::ClobberMemory();
   }
-  PerBar(state, n);
+  ReportPerBar(state, n);
 }
 
 // The whole life's baseline: the copy of the bars, then the plain loop.
@@ -224,7 +121,7 @@ void BM_Base_LifeMa20(benchmark::State& state) {
     benchmark::ClobberMemory();
     std::free(copy);
   }
-  PerBar(state, bars.size());
+  ReportPerBar(state, bars.size());
 }
 
 // ---- the engine ----
@@ -238,7 +135,7 @@ void BM_Engine_Create(benchmark::State& state) {
     benchmark::DoNotOptimize(core);
     FORMULA_CORE_Destroy(core);
   }
-  PerBar(state, bars.size());
+  ReportPerBar(state, bars.size());
 }
 
 void Rerun(benchmark::State& state, const char* source) {
@@ -247,7 +144,7 @@ void Rerun(benchmark::State& state, const char* source) {
   benchmark::DoNotOptimize(RunAndRead(core, source, &state));  // the first run builds what lasts
   for (auto _ : state) benchmark::DoNotOptimize(RunAndRead(core, source, &state));
   FORMULA_CORE_Destroy(core);
-  PerBar(state, bars.size());
+  ReportPerBar(state, bars.size());
 }
 void BM_Engine_RerunMa20(benchmark::State& state) { Rerun(state, kMa20); }
 void BM_Engine_RerunMacd(benchmark::State& state) { Rerun(state, kMacd); }
@@ -259,22 +156,12 @@ void Life(benchmark::State& state, const char* source) {
     benchmark::DoNotOptimize(RunAndRead(core, source, &state));
     FORMULA_CORE_Destroy(core);
   }
-  PerBar(state, bars.size());
+  ReportPerBar(state, bars.size());
 }
 void BM_Engine_LifeMa20(benchmark::State& state) { Life(state, kMa20); }
 void BM_Engine_LifeMacd(benchmark::State& state) { Life(state, kMacd); }
 
 // ---- peak memory ----
-
-long StatusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(field);
-  while (std::getline(in, line)) {
-    if (line.compare(0, len, field) == 0) return std::atol(line.c_str() + len + 1);
-  }
-  return -1;
-}
 
 // The high-water mark of resident memory over one MACD engine's life, above the resident
 // memory before it, against the bytes the formula keeps: three output lines of doubles plus
@@ -284,10 +171,7 @@ void BM_Memory_Macd(benchmark::State& state) {
   double peakBytes = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      std::ofstream reset("/proc/self/clear_refs");
-      reset << "5";  // resets the high-water mark to the current resident size
-    }
+    ResetPeakResident();
     const long before = StatusKiB("VmRSS:");
     state.ResumeTiming();
     CFormulaCore* core = MakeEngine(bars);
@@ -312,7 +196,7 @@ constexpr int kScreenSets = 64;  // distinct bar histories, shared out over the 
 const std::vector<std::vector<KLINE_ITEM>>& ScreenBars() {
   static const std::vector<std::vector<KLINE_ITEM>> sets = [] {
     std::vector<std::vector<KLINE_ITEM>> s;
-    for (int k = 0; k < kScreenSets; ++k) s.push_back(DailyBars(5000, 1000u + static_cast<uint32_t>(k)));
+    for (int k = 0; k < kScreenSets; ++k) s.push_back(WalkBars(5000, 1000u + static_cast<uint32_t>(k), Spacing::kDaily));
     return s;
   }();
   return sets;

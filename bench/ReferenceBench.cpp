@@ -6,25 +6,19 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "LumoCore.h"
 #include "builtins/ReferenceKernels.h"
 
 namespace {
 
-namespace k = lumo::kernels;
+using namespace lumo_bench;
 
-// A steadily falling price: every new low is the window's low, every window's high is its
-// oldest bar, the worst case of a rescan and the longest queue of a monotonic one.
-std::vector<double> Falling(size_t n) {
-  std::vector<double> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(1000.0 - 0.0005 * static_cast<double>(i));
-  return x;
-}
+namespace k = lumo::kernels;
 
 // Up and down bars at random: a condition true on about half the bars.
 std::vector<double> Condition(size_t n) {
@@ -35,42 +29,19 @@ std::vector<double> Condition(size_t n) {
   return c;
 }
 
-void PerBar(benchmark::State& state, size_t n) {
-  state.counters["ns_per_bar"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(n),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // The baseline: one compare and one store per bar over a double array.
 void BM_PlainLoop(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = Falling(n);
-  std::vector<double> out(n);
-  for (auto _ : state) {
-    double prev = x[0];
-    for (size_t i = 0; i < n; ++i) {
-      out[i] = x[i] > prev ? 1.0 : 0.0;
-      prev = x[i];
-    }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeRiseLoop(state, FallingSeries(static_cast<size_t>(state.range(0))));
 }
 
 template <void (*Kernel)(const double*, const double*, int, double*), bool kCondition>
 void BM_Window(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = kCondition ? Condition(n) : Falling(n);
+  const std::vector<double> x = kCondition ? Condition(n) : FallingSeries(n);
   const std::vector<double> window(n, static_cast<double>(state.range(1)));
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    Kernel(x.data(), window.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeSeriesKernel(state, out, [&] { Kernel(x.data(), window.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 template <void (*Kernel)(const double*, int, double*)>
@@ -78,22 +49,11 @@ void BM_Counter(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const std::vector<double> c = Condition(n);
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    Kernel(c.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeSeriesKernel(state, out, [&] { Kernel(c.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 // Whole runs: compile, quote series, the operators and the built-in, on a falling series.
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
-
 std::vector<KLINE_ITEM> FallingBars(size_t n) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> wiggle(-0.02, 0.02);
@@ -101,11 +61,7 @@ std::vector<KLINE_ITEM> FallingBars(size_t n) {
   for (size_t i = 0; i < n; ++i) {
     KLINE_ITEM b;
     std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28 * 24 * 60));
-    b.time.month = static_cast<uint8_t>(1 + i / (28 * 24 * 60) % 12);
-    b.time.day = static_cast<uint8_t>(1 + i / (24 * 60) % 28);
-    b.time.hour = static_cast<uint8_t>(i / 60 % 24);
-    b.time.minute = static_cast<uint8_t>(i % 60);
+    b.time = BarTime(i, Spacing::kMinutes);
     const double price = 1000.0 - 0.0005 * static_cast<double>(i);
     b.open = static_cast<float>(price + wiggle(rng));
     b.close = static_cast<float>(price + wiggle(rng));
@@ -120,23 +76,8 @@ std::vector<KLINE_ITEM> FallingBars(size_t n) {
 
 void RunFormula(benchmark::State& state, const char* source) {
   const std::vector<KLINE_ITEM> bars = FallingBars(static_cast<size_t>(state.range(0)));
-  char err[1024];
-  for (auto _ : state) {
-    state.PauseTiming();
-    const KLINE_TIME start = bars.front().time, end = bars.back().time;
-    CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(
-        NoData, NoFree, "bench", 0, 9, 1, "600000", start, end, bars.data(),
-        static_cast<int>(bars.size()));
-    state.ResumeTiming();
-    int barCount = 0;
-    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
-    if (cursor == nullptr) state.SkipWithError(err);
-    benchmark::DoNotOptimize(cursor);
-    state.PauseTiming();
-    FORMULA_CORE_Destroy(core);
-    state.ResumeTiming();
-  }
-  PerBar(state, bars.size());
+  TimeRunOnFreshEngine(state, bars, 1, source);
+  ReportPerBar(state, bars.size());
 }
 
 }  // namespace
@@ -162,13 +103,8 @@ void BM_SumBars(benchmark::State& state) {
   for (double& v : x) v = volume(rng);
   const std::vector<double> target(n, state.range(1) ? 2e7 : 1e300);
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    k::SumBars(x.data(), target.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeSeriesKernel(state, out, [&] { k::SumBars(x.data(), target.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 BENCHMARK(BM_SumBars)->Name("SUMBAR_reached_in_20")->Args({1000000, 1})->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ParserBase.h"
 #include "builtins/DateTimeKernels.h"
 #include "engine/FormulaReferenceRun.h"
@@ -75,12 +76,7 @@ void BM_DatesToDay1970(benchmark::State& state) {
 // Baseline: copying the same number of doubles.
 void BM_CopyBaseline(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<double> x(static_cast<size_t>(n), 1.0), out(static_cast<size_t>(n));
-  for (auto _ : state) {
-    std::memcpy(out.data(), x.data(), x.size() * sizeof(double));
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  lumo_bench::TimeCopy(state, std::vector<double>(static_cast<size_t>(n), 1.0));
   state.SetItemsProcessed(state.iterations() * n);
 }
 

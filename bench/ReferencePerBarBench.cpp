@@ -9,17 +9,14 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "builtins/ReferenceKernels.h"
 
 namespace {
 
-namespace k = lumo::kernels;
+using namespace lumo_bench;
 
-std::vector<double> FallingBars(size_t n) {
-  std::vector<double> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(1000.0 - 0.0005 * static_cast<double>(i));
-  return x;
-}
+namespace k = lumo::kernels;
 
 enum Windows { kSame500 = 0, kSwitch500or5 = 1, kSinceEvent = 2 };
 
@@ -35,41 +32,18 @@ std::vector<double> WindowSeries(size_t n, int kind) {
   return w;
 }
 
-void PerBar(benchmark::State& state, size_t n) {
-  state.counters["ns_per_bar"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(n),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_PerBarBaseline(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = FallingBars(n);
-  std::vector<double> out(n);
-  for (auto _ : state) {
-    double prev = x[0];
-    for (size_t i = 0; i < n; ++i) {
-      out[i] = x[i] > prev ? 1.0 : 0.0;
-      prev = x[i];
-    }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeRiseLoop(state, FallingSeries(static_cast<size_t>(state.range(0))));
 }
 
 template <void (*Kernel)(const double*, const double*, int, double*)>
 void BM_PerBarWindow(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = FallingBars(n);
+  const std::vector<double> x = FallingSeries(n);
   const std::vector<double> w = WindowSeries(n, static_cast<int>(state.range(1)));
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    Kernel(x.data(), w.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  PerBar(state, n);
+  TimeSeriesKernel(state, out, [&] { Kernel(x.data(), w.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 }  // namespace

@@ -15,18 +15,15 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "LumoCore.h"
 #include "engine/FormulaCoreHandle.h"
 
 namespace {
+
+using namespace lumo_bench;
 
 const char* const kOne[] = {"MA20:MA(C,20);"};
 const char* const kThree[] = {
@@ -35,54 +32,10 @@ const char* const kThree[] = {
     "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);",
 };
 
-std::vector<KLINE_ITEM> Bars(size_t n) {
-  std::mt19937 rng(20150105);
-  std::normal_distribution<double> step(0.0, 0.015);
-  std::vector<KLINE_ITEM> bars(n);
-  double price = 15.0;
-  for (size_t i = 0; i < n; ++i) {
-    KLINE_ITEM b;
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28));
-    b.time.month = static_cast<uint8_t>(1 + i / 28 % 12);
-    b.time.day = static_cast<uint8_t>(1 + i % 28);
-    b.time.hour = 15;
-    const double open = price;
-    price *= std::exp(step(rng));
-    b.open = static_cast<float>(open);
-    b.close = static_cast<float>(price);
-    b.high = static_cast<float>(std::max(open, price) * 1.01);
-    b.low = static_cast<float>(std::min(open, price) * 0.99);
-    b.volume = 1e6;
-    b.amount = 1e6 * price;
-    bars[i] = b;
-  }
-  return bars;
-}
-
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
-
-CFormulaCore* MakeEngine(const std::vector<KLINE_ITEM>& bars) {
-  return FORMULA_CORE_Create_Use_KLine_Data(NoData, NoFree, "bench", 0, 9, 2, "600000", bars.front().time,
-                                            bars.back().time, bars.data(), static_cast<int>(bars.size()));
-}
-
 bool RunAndRead(CFormulaCore* core, const char* source) {
-  char err[1024];
-  int barCount = 0;
-  OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
-  if (cursor == nullptr) return false;
-  OUTPUT_ITEM item;
-  double sum = 0.0;
-  while (FORMULA_CORE_GetNextOutput(core, cursor, &item)) {
-    if (item.data != nullptr && barCount > 0) sum += static_cast<const double*>(item.data)[barCount - 1];
-  }
-  benchmark::DoNotOptimize(sum);
-  return true;
+  bool ran = false;
+  benchmark::DoNotOptimize(lumo_bench::RunAndRead(core, source, nullptr, &ran));
+  return ran;
 }
 
 double HeapBytes() {
@@ -92,37 +45,24 @@ double HeapBytes() {
 
 double EngineBytes(CFormulaCore* core) { return static_cast<double>(core->Helper()->Registry().TotalBytes()); }
 
-double ResidentBytes() {
-  std::ifstream in("/proc/self/statm");
-  long size = 0, resident = 0;
-  in >> size >> resident;
-  return static_cast<double>(resident) * 4096.0;
-}
-
-double Seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double DestroySeconds(CFormulaCore* core) {
-  const double start = Seconds();
+  const double start = MonotonicSeconds();
   FORMULA_CORE_Destroy(core);
-  return Seconds() - start;
+  return MonotonicSeconds() - start;
 }
 
 template <size_t N>
 void RerunMemory(benchmark::State& state, const char* const (&sources)[N]) {
-  static const std::vector<KLINE_ITEM> bars = Bars(5000);
+  static const std::vector<KLINE_ITEM> bars = WalkBars(5000, 20150105, Spacing::kDaily);
   const long runs = state.range(0);
   for (auto _ : state) {
     // The baseline: an engine destroyed after one run.
-    CFormulaCore* once = MakeEngine(bars);
+    CFormulaCore* once = MakeEngine(bars, 2);
     RunAndRead(once, sources[0]);
     const double destroyOnce = DestroySeconds(once);
 
     malloc_trim(0);
-    CFormulaCore* core = MakeEngine(bars);
+    CFormulaCore* core = MakeEngine(bars, 2);
     // The first run of each formula: afterwards the engine holds every line a host can read.
     bool ran = true;
     for (size_t i = 0; i < N; ++i) ran = RunAndRead(core, sources[i]) && ran;

@@ -5,47 +5,28 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "builtins/LogicMathKernels.h"
-#include "LumoCore.h"
 #include "builtins/StatisticsKernels.h"
 
 namespace {
 
+using namespace lumo_bench;
+
 constexpr int kBars = 1000000;
 
-std::vector<double> Prices(size_t n) {
-  std::mt19937 rng(20160104);
-  std::normal_distribution<double> step(0.0, 0.01);
-  std::vector<double> x(n);
-  double p = 15.0;
-  for (double& v : x) {
-    p *= std::exp(step(rng));
-    v = static_cast<float>(p);
-  }
-  return x;
-}
+std::vector<double> Prices(size_t n) { return WalkSeries(n, 20160104); }
 
-void PerBar(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kBars);
-  state.counters["ns_per_bar"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kBars,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void PerBar(benchmark::State& state) { ReportPerBar(state, kBars); }
 
 void BM_STD_kernel(benchmark::State& state) {
   const std::vector<double> x = Prices(kBars);
   const std::vector<double> n(kBars, static_cast<double>(state.range(0)));
   std::vector<double> out(kBars);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    lumo::kernels::SampleDeviation(x.data(), n.data(), kBars, out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  TimeSeriesKernel(state, out, [&] { lumo::kernels::SampleDeviation(x.data(), n.data(), kBars, out.data()); });
   PerBar(state);
 }
 
@@ -72,13 +53,7 @@ void BM_STD_plain_loop(benchmark::State& state) {
 }
 
 void BM_memcpy(benchmark::State& state) {
-  const std::vector<double> x = Prices(kBars);
-  std::vector<double> out(kBars);
-  for (auto _ : state) {
-    std::memcpy(out.data(), x.data(), sizeof(double) * kBars);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  TimeCopy(state, Prices(kBars));
   PerBar(state);
 }
 
@@ -89,12 +64,7 @@ void BM_Condition(benchmark::State& state) {
   for (double& v : x) v = (rng() % 3 == 0) ? 0.0 : 1.0;
   const std::vector<double> n(kBars, static_cast<double>(state.range(0)));
   std::vector<double> out(kBars);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    Kernel(x.data(), n.data(), kBars, out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  TimeSeriesKernel(state, out, [&] { Kernel(x.data(), n.data(), kBars, out.data()); });
   PerBar(state);
 }
 
@@ -104,51 +74,13 @@ void BM_LAST_kernel(benchmark::State& state) {
   for (double& v : x) v = (rng() % 50 == 0) ? 0.0 : 1.0;
   const std::vector<double> a(kBars, static_cast<double>(state.range(0))), b(kBars, 1.0);
   std::vector<double> out(kBars);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    lumo::kernels::Last(x.data(), a.data(), b.data(), kBars, out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+  TimeSeriesKernel(state, out, [&] { lumo::kernels::Last(x.data(), a.data(), b.data(), kBars, out.data()); });
   PerBar(state);
 }
 
-void* NoData(int, int, int, const char*, KLINE_TIME, KLINE_TIME, int* count, void*, void*) {
-  if (count != nullptr) *count = 0;
-  return nullptr;
-}
-void NoFree(void*, int) {}
-
 // Compile and run of one formula on an engine over the prices (engine creation not timed).
 void BM_EngineRun(benchmark::State& state, const char* source) {
-  const std::vector<double> x = Prices(kBars);
-  std::vector<KLINE_ITEM> bars(kBars);
-  for (int i = 0; i < kBars; ++i) {
-    KLINE_ITEM b;
-    std::memset(&b, 0, sizeof b);
-    b.time.year = static_cast<uint16_t>(1990 + i / (12 * 28 * 24 * 60));
-    b.time.month = static_cast<uint8_t>(1 + i / (28 * 24 * 60) % 12);
-    b.time.day = static_cast<uint8_t>(1 + i / (24 * 60) % 28);
-    b.time.hour = static_cast<uint8_t>(i / 60 % 24);
-    b.time.minute = static_cast<uint8_t>(i % 60);
-    b.open = b.high = b.low = b.close = static_cast<float>(x[i]);
-    bars[i] = b;
-  }
-  char err[1024];
-  for (auto _ : state) {
-    state.PauseTiming();
-    CFormulaCore* core = FORMULA_CORE_Create_Use_KLine_Data(
-        NoData, NoFree, "bench", 0, 9, 1, "600000", bars.front().time, bars.back().time,
-        bars.data(), kBars);
-    state.ResumeTiming();
-    int barCount = 0;
-    OUTPUT_CURSOR* cursor = FORMULA_CORE_ExecSrcCode(core, source, &barCount, err);
-    if (cursor == nullptr) state.SkipWithError(err);
-    benchmark::DoNotOptimize(cursor);
-    state.PauseTiming();
-    FORMULA_CORE_Destroy(core);
-    state.ResumeTiming();
-  }
+  TimeRunOnFreshEngine(state, FlatBars(Prices(kBars)), 1, source);
   PerBar(state);
 }
 

@@ -4,25 +4,15 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "builtins/WindowSearchKernels.h"
 
 namespace {
 
-std::vector<double> Closes(size_t n) {
-  std::mt19937 rng(20150105);
-  std::normal_distribution<double> step(0.0, 0.01);
-  std::vector<double> x(n);
-  double p = 15.0;
-  for (double& v : x) {
-    p *= std::exp(step(rng));
-    v = static_cast<float>(p);  // bar prices are single precision
-  }
-  return x;
-}
+using namespace lumo_bench;
 
 // Prices on a 0.01 tick (a random walk of whole ticks): few distinct values, many ties.
 std::vector<double> Ticks(size_t n) {
@@ -37,43 +27,29 @@ std::vector<double> Ticks(size_t n) {
   return x;
 }
 
-void Report(benchmark::State& state, size_t n) {
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-  state.counters["ns_per_bar"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 template <void (*Kernel)(const double*, const double*, int, double*), bool kTicks = false>
 void BM_Rank(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = kTicks ? Ticks(n) : Closes(n);
+  const std::vector<double> x = kTicks ? Ticks(n) : WalkSeries(n, 20150105);
   const std::vector<double> window(n, static_cast<double>(state.range(1)));
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
-    Kernel(x.data(), window.data(), static_cast<int>(n), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
+  TimeSeriesKernel(state, out, [&] { Kernel(x.data(), window.data(), static_cast<int>(n), out.data()); });
+  ReportPerBar(state, n);
 }
 
 // The baseline: one plain loop over the series writing every bar (a running maximum).
 void BM_PlainLoop(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<double> x = Closes(n);
+  const std::vector<double> x = WalkSeries(n, 20150105);
   std::vector<double> out(n);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), DBL_MAX);
+  TimeSeriesKernel(state, out, [&] {
     double high = -DBL_MAX;
     for (size_t i = 0; i < n; ++i) {
       if (x[i] > high) high = x[i];
       out[i] = high;
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
+  });
+  ReportPerBar(state, n);
 }
 
 }  // namespace
