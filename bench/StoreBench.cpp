@@ -86,7 +86,7 @@ class BenchStore {
                                    : item("N", "12.00");
     std::string source = "DIF:EMA(CLOSE,N)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;";
     if (heavy) {
-      while (source.size() < 1000) source += "X" + std::to_string(source.size()) + ":MA(CLOSE,5)+REF(HIGH,2);";
+      while (source.size() < 1000) source += std::string("X").append(std::to_string(source.size())) + ":MA(CLOSE,5)+REF(HIGH,2);";
     }
     for (int i = 0; i < kFormulas; ++i) {
       char name[32];

@@ -164,7 +164,7 @@ std::string RandomFormula(std::mt19937& rng, int k) {
   std::vector<std::string> names;
   const int statements = 1 + pick(rng) % 4;
   for (int s = 0; s < statements; ++s) {
-    const std::string name = "F" + std::to_string(k) + "L" + std::to_string(s);
+    const std::string name = std::string("F").append(std::to_string(k)) + std::string("L").append(std::to_string(s));
     const std::string body = Expression(rng, 1 + pick(rng) % 2, names);
     const int kind = pick(rng);
     if (kind < 10)
@@ -234,7 +234,7 @@ TEST(EngineProgramCache, AReRunOnAUsedEngineGivesTheLinesOfAFreshEngine) {
     for (int k = 0; k < 3; ++k) {
       std::string source;
       for (int s = 0; s < 3; ++s) {
-        const std::string name = "F" + std::to_string(k) + "L" + std::to_string(s);
+        const std::string name = std::string("F").append(std::to_string(k)) + std::string("L").append(std::to_string(s));
         source += name + ":" + Expression(rng, 2, names[static_cast<size_t>(k)]) + ";";
         names[static_cast<size_t>(k)].push_back(name);
       }

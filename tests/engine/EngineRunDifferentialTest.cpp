@@ -113,7 +113,7 @@ Formula RandomFormula(std::mt19937& rng, int& literal) {
   std::vector<std::string> names;
   const int statements = 1 + pick(rng) % 5;
   for (int s = 0; s < statements; ++s) {
-    const std::string name = "L" + std::to_string(s);
+    const std::string name = std::string("L").append(std::to_string(s));
     // A line may read its own earlier value (from a previous run) once it exists.
     std::vector<std::string> readable = names;
     if (pick(rng) < 20) readable.push_back(name);
@@ -212,7 +212,7 @@ TEST(EngineRunDifferential, ReRunsOfKeptProgramsMatchAPlainEvaluationBitForBit) 
         std::vector<std::string> names;
         int literal = round + k;
         for (int s = 0; s < 3; ++s) {
-          const std::string name = "P" + std::to_string(k) + "L" + std::to_string(s);
+          const std::string name = std::string("P").append(std::to_string(k)) + std::string("L").append(std::to_string(s));
           f.source += name + (s == 1 ? ":=" : ":") + LogicExpression(rng, 3, names, literal) + ";";
           names.push_back(name);
           f.lines.push_back(name);

@@ -142,7 +142,7 @@ TEST(EngineSharedBarFields, NoHandlerWritesIntoTheFieldsItReads) {
   std::string source;
   std::vector<std::string> names;
   for (size_t i = 0; i < sizeof expressions / sizeof expressions[0]; ++i) {
-    names.push_back("L" + std::to_string(i));
+    names.push_back(std::string("L").append(std::to_string(i)));
     source += names.back() + ":" + expressions[i] + ";";
   }
   source += "STICKLINE(C>O,O,C,1,0);DRAWTEXT(C>O,H,'x');POLYLINE(C>O,C);";

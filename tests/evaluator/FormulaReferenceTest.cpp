@@ -129,7 +129,7 @@ TEST_F(FormulaReferenceMapping, BarCountIsClampedToTheCallersBars) {
 
 std::string Para(const std::string& name, double v) {
   std::string text = name + ",1.00,100.00," + std::to_string(v) + ",1.00";
-  for (int i = 0; i < 20; ++i) text += "," + std::to_string(v);
+  for (int i = 0; i < 20; ++i) text += std::string(",").append(std::to_string(v));
   return text;
 }
 
@@ -469,9 +469,9 @@ class FormulaReferenceThread : public FormulaReferenceRun {
     sql += Row(0, "SELFW", "", "X:STKINDI('''',''SELFW.X#WEEK'')+C;");
     // L0 -> L1 -> ... ; Lk adds 1 to what it references. The chain to L14 nests 15 runs.
     for (int k = 0; k < 20; ++k) {
-      const std::string next = "L" + std::to_string(k + 1);
-      sql += Row(0, "L" + std::to_string(k), "", "X:STKINDI('''',''" + next + ".X'')+1;");
-      sql += Row(0, "E" + std::to_string(k), "", k == 0 ? "X:C;" : "X:STKINDI('''',''E" + std::to_string(k - 1) + ".X'')+1;");
+      const std::string next = std::string("L").append(std::to_string(k + 1));
+      sql += Row(0, std::string("L").append(std::to_string(k)), "", "X:STKINDI('''',''" + next + ".X'')+1;");
+      sql += Row(0, std::string("E").append(std::to_string(k)), "", k == 0 ? "X:C;" : std::string("X:STKINDI('''',''E").append(std::to_string(k - 1)) + ".X'')+1;");
     }
     storetest::Exec(store_, sql);
   }

@@ -230,7 +230,7 @@ TEST(LumoDataFile, ANulByteInAFormulaFileIsRefusedWithItsPlace) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string path = Write(dir, "f" + std::to_string(++n) + ".txt", c.text);
+    const std::string path = Write(dir, std::string("f").append(std::to_string(++n)) + ".txt", c.text);
     const LumoResult file = RunLumo("run --bars '" + kSamples + "/bars.csv' --formula-file '" + path + "'");
     EXPECT_EQ(file.status, 2);
     EXPECT_NE(file.err.find(path + c.where), std::string::npos) << file.err;
@@ -242,7 +242,7 @@ TEST(LumoDataFile, ANulByteInAFormulaFileIsRefusedWithItsPlace) {
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
     const std::string in = lumo_test::Slurp(err);
     EXPECT_NE(in.find("standard input" + c.where), std::string::npos) << in;
-    const std::string store = dir / ("s" + std::to_string(n) + ".dat");
+    const std::string store = dir / (std::string("s").append(std::to_string(n)) + ".dat");
     ASSERT_EQ(RunLumo("store init '" + store + "'").status, 0);
     const LumoResult save =
         RunLumo("store save --db '" + store + "' --name N --type 0 --formula-file '" + path + "'");

@@ -38,7 +38,7 @@ inline std::string ShellQuote(const std::string& word) {
 
 inline std::string ShellWords(const std::vector<std::string>& args) {
   std::string words;
-  for (const std::string& a : args) words += " " + ShellQuote(a);
+  for (const std::string& a : args) words += std::string(" ").append(ShellQuote(a));
   return words;
 }
 

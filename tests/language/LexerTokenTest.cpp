@@ -302,7 +302,7 @@ TEST(LexerTokens, LongInputsAcrossRefills) {
     {
         // Many short lines across several refills keep their line numbers.
         std::string src;
-        for (int i = 0; i < 5000; ++i) src += "X" + std::to_string(i) + ":=1;\n";
+        for (int i = 0; i < 5000; ++i) src += std::string("X").append(std::to_string(i)) + ":=1;\n";
         std::vector<Tok> got = Scan(src, nullptr);
         ASSERT_EQ(got.size(), 20000u);
         EXPECT_EQ(got[19996].text, "X4999");

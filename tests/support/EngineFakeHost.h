@@ -130,7 +130,7 @@ class FakeHost {
     // map's address; the underlying table's handle is the map itself.
     if (request == 2048) {
       auto map = std::make_shared<UNDERLYING_TABLE_MAP>();
-      for (int32_t i = 0; i < size; ++i) (*map)["F" + std::to_string(i)] = nullptr;
+      for (int32_t i = 0; i < size; ++i) (*map)[std::string("F").append(std::to_string(i))] = nullptr;
       void* address = map.get();
       m_maps[address] = map;
       m_tables[address] = request;

@@ -79,7 +79,7 @@ class FormulaBarsTest : public ::testing::Test {
 
   // "X:expr;" on a fresh line name; the line X.
   Series Line(const std::string& expr) {
-    return enginetest::RunLine(core_, "L" + std::to_string(++lines_), expr);
+    return enginetest::RunLine(core_, std::string("L").append(std::to_string(++lines_)), expr);
   }
   // The named lines of one run of source.
   std::vector<Series> Outputs(const std::string& source, std::initializer_list<const char*> names) {
