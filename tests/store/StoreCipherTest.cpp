@@ -220,10 +220,15 @@ TEST_F(StoreCipher, FormulaTextRoundTripsAndKeepsTheKnownForm) {
     EXPECT_STREQ(h.f.pwd, kPasswordHex);
     EXPECT_STREQ(h.f.src, k.hex);
     EXPECT_NE(+h.f.pwd, clearPwd);
+    EXPECT_NE(+h.f.src, clearSrc);
+    // The clear text comes back in a block of its own: the protected one is still there while
+    // it is written (the freed clear block's address may be handed out again, so it proves
+    // nothing here).
+    char* const protectedSrc = h.f.src;
     DecryptFormulaText(&h.f, nullptr, true);
     EXPECT_STREQ(h.f.pwd, kPassword);
     EXPECT_EQ(std::string(h.f.src), k.text);
-    EXPECT_NE(+h.f.src, clearSrc);
+    EXPECT_NE(+h.f.src, protectedSrc);
   }
 }
 
