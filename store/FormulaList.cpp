@@ -176,14 +176,16 @@ CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
       }
       read.running = true;
     }
+    // The read's message lands in a buffer of its own, so that the callers who share it get it
+    // whole whatever buffer (or none) this caller passed.
+    char message[kStoreErrSize] = "";
     struct EndRead {
       ListRead& read;
-      const char* err;
-      size_t size;
+      const char* message;
       ~EndRead() {
         std::lock_guard<std::mutex> lock(read.mutex);
         try {
-          read.lastFailure.assign(err != nullptr ? std::string(err, strnlen(err, size)) : std::string());
+          read.lastFailure.assign(message);
         } catch (const std::bad_alloc&) {
           read.lastFailure.clear();
         }
@@ -191,9 +193,10 @@ CFormulaList* FORMULA_DB_GetFormulaList(char* err, int errSize) {
         ++read.finished;
         read.done.notify_all();
       }
-    } endRead{read, err, ErrSize(errSize)};
-    if (err != nullptr && errSize > 0) err[0] = '\0';
-    return ReadCachedList(err, ErrSize(errSize));
+    } endRead{read, message};
+    CFormulaList* list = ReadCachedList(message, sizeof message);
+    WriteStoreError(err, ErrSize(errSize), message);
+    return list;
   } catch (const std::bad_alloc&) {
     WriteStoreError(err, ErrSize(errSize), kOutOfMemory);
     return g_pFormulaList;
